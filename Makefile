@@ -1,0 +1,43 @@
+# Front door: `make run` builds and starts the program, `make test` builds and
+# runs every test, `make bench` runs the benchmarks.
+
+# Debian packages the build, the tests and the benchmarks need.
+PACKAGES := cmake ninja-build g++ pkg-config \
+            libgtest-dev libgmock-dev libbenchmark-dev \
+            libcli11-dev libcsv-dev libfast-float-dev \
+            qt6-base-dev libgl-dev fonts-liberation2 \
+            xvfb xauth xdotool xclip appstream
+
+JOBS ?= $(shell nproc)
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: all deps run test bench release asan clean
+
+all: release
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
+	  done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
+release asan: deps
+	cmake --preset $@
+	cmake --build --preset $@ -j $(JOBS)
+
+run: release
+	@build/release/cli/quelbor-calc --visa 50 --car 200 --principle 10000 --interest 8 --term 5 --income 3000
+
+test: release asan
+	ctest --preset release -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench: release
+	build/release/bench/quelbor_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,41 @@
+// The affordability calculation, run over three operations on the dialog's
+// fields so that it needs no window system.
+#ifndef QUELBOR_ANALYSIS_CALCULATION_H
+#define QUELBOR_ANALYSIS_CALCULATION_H
+
+namespace quelbor {
+
+// The sixteen fields, in the order the dialog creates its edit members.
+enum class Field : int {
+  Child, Car, Income, Interest, Mastercard, Other, Payment, Principle,
+  Solution, StoreCr1, StoreCr2, StoreCr3, Student, Term, Total, Visa,
+};
+constexpr int kFieldCount = 16;
+
+// What the calculation needs of whoever holds the fields.
+class FieldOperations {
+ public:
+  virtual ~FieldOperations() = default;
+  // Copies at most count - 1 characters of the field's text and a
+  // terminating zero into buffer.
+  virtual void Read(Field field, char* buffer, int count) = 0;
+  // Replaces the field's text with text.
+  virtual void Write(Field field, const char* text) = 0;
+  // Tells the user text (a beep and a modal "ERROR" box in the dialog);
+  // returns once the user has seen it.
+  virtual void Warn(const char* text) = 0;
+};
+
+// The texts the calculation writes and warns with.
+extern const char kAffordable[];
+extern const char kNotAffordable[];
+extern const char kCannotJudge[];
+
+// One Calculate run: reads the thirteen inputs (each cut to 9 characters) in
+// a fixed order, warning at once for each blank loan or income field, then
+// writes Total, Payment and last the verdict in Solution.
+void Calculate(FieldOperations& fields);
+
+}  // namespace quelbor
+
+#endif

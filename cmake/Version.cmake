@@ -1,0 +1,16 @@
+# The program's version data, kept here once and written into a header that
+# every user of it includes.
+set(QUELBOR_PRODUCT_NAME      "quelbor")
+set(QUELBOR_DISPLAY_NAME      "The Tavrel")
+set(QUELBOR_VERSION_TEXT      "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
+set(QUELBOR_FILE_VERSION      "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},0,0")
+set(QUELBOR_COMPANY_NAME      "Harrowgate Ledger Works")
+set(QUELBOR_FILE_DESCRIPTION  "quelbor for Windows")
+set(QUELBOR_LEGAL_COPYRIGHT   "Copyright \\251 1995 Harrowgate Ledger Works")
+set(QUELBOR_LEGAL_TRADEMARKS  "Windows is a trademark of Microsoft Corporation")
+set(QUELBOR_ORIGINAL_FILENAME "quelbor.EXE")
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in
+               ${PROJECT_BINARY_DIR}/generated/quelbor_version.h @ONLY)
+add_library(quelbor_version INTERFACE)
+target_include_directories(quelbor_version INTERFACE ${PROJECT_BINARY_DIR}/generated)
