@@ -1,0 +1,1 @@
+// quelbor-calc --csv throughput on a generated batch.

@@ -1,0 +1,1 @@
+// Conversions beside strtod, from_chars, fast_float, snprintf and to_chars.
