@@ -10,6 +10,15 @@ set(QUELBOR_LEGAL_COPYRIGHT   "Copyright \\251 1995 Harrowgate Ledger Works")
 set(QUELBOR_LEGAL_TRADEMARKS  "Windows is a trademark of Microsoft Corporation")
 set(QUELBOR_ORIGINAL_FILENAME "quelbor.EXE")
 
+# The maker's particulars, for the About box and the package metadata.
+set(QUELBOR_COMPANY_ADDRESS   "1407 Quarry Lane, Millbrook OH 45999")
+set(QUELBOR_COMPANY_TELEPHONE "(614) 555-0142")
+set(QUELBOR_COMPANY_EMAIL     "support@harrowgateledger.example")
+set(QUELBOR_SLOGAN            "Borrow wisely, live freely.")
+set(QUELBOR_RELEASE_DATE      "1995-09-01")
+# The desktop entry, icon and metainfo are all named by this id.
+set(QUELBOR_APP_ID            "com.harrowgateledger.quelbor")
+
 configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in
                ${PROJECT_BINARY_DIR}/generated/quelbor_version.h @ONLY)
 add_library(quelbor_version INTERFACE)

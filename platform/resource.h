@@ -51,11 +51,12 @@ struct ACCELTABLE {
   int EntryCount;
 };
 
-// One image of an icon group: rows top to bottom, each pixel a palette index
-// written as one character of Pixels' alphabet.
+// One image of an icon group: rows top to bottom, one character a pixel: a
+// hex digit indexes Palette, '.' is transparent (the image's mask).
 struct ICONIMAGE {
   WORD Id;
   int Width, Height, BitsPerPixel;
+  const DWORD* Palette;  // 1 << BitsPerPixel colours as 0xRRGGBB
   const char* const* Rows;
 };
 
@@ -64,6 +65,10 @@ struct ICONGROUP {
   const ICONIMAGE* Images;
   int ImageCount;
 };
+
+// Fixed-part values of a version resource.
+const DWORD VOS__WINDOWS16 = 0x00000001UL;
+const DWORD VFT_APP        = 0x00000001UL;
 
 struct VERSIONSTRING {
   const char* Key;
