@@ -40,6 +40,8 @@ const DWORD BSS_CAPTION = 0x8000UL;
 
 // Message box flags and alert sounds.
 const UINT MB_OK              = 0x0000;
+const UINT MB_ICONHAND        = 0x0010;
+const UINT MB_ICONQUESTION    = 0x0020;
 const UINT MB_ICONEXCLAMATION = 0x0030;
 const UINT MB_ICONASTERISK    = 0x0040;
 

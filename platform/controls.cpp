@@ -1,0 +1,398 @@
+// The window classes a template names (EDIT, BUTTON, STATIC) and the custom
+// controls' look drawn here (bordlg, BorStatic, BorShade, BorBtn).
+#include "controls_p.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <cstring>
+
+#include "dialog.h"
+#include "framework.h"
+#include "window_p.h"
+
+namespace {
+
+bool customControlsEnabled = false;
+
+const QColor kFace(192, 192, 192);
+const QColor kShadow(128, 128, 128);
+const QColor kHighlight(255, 255, 255);
+const QColor kCheckGreen(0, 128, 0);
+
+bool Same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+
+// The window object a control reports to: its dialog.
+TWindow* OwnerWindow(QWidget* control) {
+  for (QWidget* w = control->parentWidget(); w != nullptr; w = w->parentWidget()) {
+    if (TWindow* window = WindowFromWidget(w)) return window;
+  }
+  return nullptr;
+}
+
+// A recessed frame is dark above and left, light below and right; a raised one the reverse.
+void DrawShadeFrame(QPainter& painter, const QRect& rect, bool recessed) {
+  const QRect r = rect.adjusted(0, 0, -1, -1);
+  painter.setPen(recessed ? kShadow : kHighlight);
+  painter.drawLine(r.topLeft(), r.topRight());
+  painter.drawLine(r.topLeft(), r.bottomLeft());
+  painter.setPen(recessed ? kHighlight : kShadow);
+  painter.drawLine(r.bottomLeft(), r.bottomRight());
+  painter.drawLine(r.topRight(), r.bottomRight());
+}
+
+class EditControl : public QLineEdit {
+ public:
+  EditControl(DWORD style, QWidget* parent)
+      : QLineEdit(parent),
+        border_((style & WS_BORDER) != 0),
+        autoHScroll_((style & ES_AUTOHSCROLL) != 0) {
+    setFrame(false);
+    setTextMargins(border_ ? 1 : 0, 0, border_ ? 1 : 0, 0);
+    setReadOnly((style & ES_READONLY) != 0);
+    setAlignment(((style & ES_CENTER) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (IsTyping(*event) && !Accepts(event->text())) {
+      event->accept();
+      QApplication::beep();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    if (!event->commitString().isEmpty() && !Accepts(event->commitString())) {
+      event->accept();
+      QApplication::beep();
+      return;
+    }
+    QLineEdit::inputMethodEvent(event);
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    {
+      QPainter painter(this);
+      painter.fillRect(rect(), palette().color(QPalette::Base));
+    }
+    QLineEdit::paintEvent(event);
+    if (border_) {
+      QPainter painter(this);
+      painter.setPen(Qt::black);
+      painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+  }
+
+ private:
+  static bool IsTyping(const QKeyEvent& event) {
+    const QString text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint() &&
+           (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+  }
+
+  // Without ES_AUTOHSCROLL the text never scrolls: an insertion that would
+  // make it wider than the field's visible width is refused whole.
+  bool Accepts(const QString& typed) const {
+    if (autoHScroll_ || isReadOnly()) return true;
+    QString after = text();
+    if (hasSelectedText()) {
+      after.replace(selectionStart(), selectedText().size(), typed);
+    } else {
+      after.insert(cursorPosition(), typed);
+    }
+    return fontMetrics().horizontalAdvance(after) + kCursorWidth <= VisibleWidth();
+  }
+
+  // The line edit's own text rectangle: the contents, less the text margins
+  // and its fixed inner margin of 2 pixels a side.
+  int VisibleWidth() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    const QMargins margins = textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2;
+  }
+
+  static constexpr int kCursorWidth = 1;
+  const bool border_;
+  const bool autoHScroll_;
+};
+
+class StaticControl : public QWidget {
+ public:
+  StaticControl(const DLGITEM& item, QWidget* parent)
+      : QWidget(parent), text_(FromWindowText(item.Text)), style_(item.Style) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+  QString Text() const { return text_; }
+  void SetText(const QString& text) {
+    text_ = text;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QRect area = rect();
+    if ((style_ & WS_BORDER) != 0) {
+      DrawShadeFrame(painter, area, true);
+      area.adjust(1, 1, -1, -1);
+    }
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics metrics(font());
+    const DWORD align = style_ & 0x3;
+    const int width = metrics.horizontalAdvance(text_);
+    if (!text_.contains('\n') && width <= area.width()) {
+      // One line, measured with its trailing blanks as the window system
+      // measures it ("VISA:  " stands two blanks off the right edge).
+      int x = area.left();
+      if (align == SS_RIGHT) x = area.left() + area.width() - width;
+      if (align == SS_CENTER) x = area.left() + (area.width() - width) / 2;
+      painter.drawText(x, area.top() + metrics.ascent(), text_);
+      return;
+    }
+    const int horizontal = align == SS_RIGHT    ? Qt::AlignRight
+                           : align == SS_CENTER ? Qt::AlignHCenter
+                                                : Qt::AlignLeft;
+    painter.drawText(area, horizontal | Qt::AlignTop | Qt::TextWordWrap, text_);
+  }
+
+ private:
+  QString text_;
+  const DWORD style_;
+};
+
+class ShadeControl : public QWidget {
+ public:
+  ShadeControl(DWORD style, QWidget* parent) : QWidget(parent), style_(style) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const DWORD kind = style_ & 0xFF;
+    if (kind == BSS_GROUP || kind == BSS_RGROUP) {
+      DrawShadeFrame(painter, rect(), kind == BSS_GROUP);
+      DrawShadeFrame(painter, rect().adjusted(1, 1, -1, -1), kind != BSS_GROUP);
+    }
+  }
+
+ private:
+  const DWORD style_;
+};
+
+class ButtonControl : public QPushButton {
+ public:
+  ButtonControl(const DLGITEM& item, QWidget* parent)
+      : QPushButton(FromWindowText(item.Text), parent), id_(item.Id) {
+    setAutoDefault(true);  // Enter on a focused button presses that button
+    setDefault((item.Style & 0xF) == BS_DEFPUSHBUTTON);
+    setProperty("templateDefault", (item.Style & 0xF) == BS_DEFPUSHBUTTON);
+    connect(this, &QAbstractButton::clicked, this, [this] { RouteCommand(OwnerWindow(this), id_, 0); });
+  }
+
+ protected:
+  const UINT id_;
+};
+
+// The control library's button: a bevelled face; the OK button (id IDOK)
+// shows its check mark and "OK" whatever the template's text.
+class BorButton : public ButtonControl {
+ public:
+  using ButtonControl::ButtonControl;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), kFace);
+    painter.setPen(Qt::black);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const bool pressed = isDown();
+    for (int i = 1; i <= 2; ++i) DrawShadeFrame(painter, rect().adjusted(i, i, -i, -i), pressed);
+    const QRect face = rect().adjusted(4, 4, -4, -4).translated(pressed ? 1 : 0, pressed ? 1 : 0);
+    const QFontMetrics metrics(font());
+    QRect label = face;
+    QString text = this->text();
+    if (id_ == IDOK) {
+      text = QStringLiteral("OK");
+      // The glyph above the word when there is room for both, else beside it.
+      const bool stacked = face.height() >= 2 * metrics.height();
+      const int glyphSize = stacked ? face.height() - metrics.height() - 1
+                                    : std::min(face.height(), metrics.height());
+      QRect glyph(0, 0, glyphSize, glyphSize);
+      if (stacked) {
+        glyph.moveCenter(QPoint(face.center().x(), face.top() + glyphSize / 2));
+        label.setTop(glyph.bottom() + 1);
+      } else {
+        const int total = glyphSize + 3 + metrics.horizontalAdvance(text);
+        glyph.moveTopLeft(QPoint(face.left() + (face.width() - total) / 2,
+                                 face.top() + (face.height() - glyphSize) / 2));
+        label.setLeft(glyph.right() + 3);
+        label.setWidth(metrics.horizontalAdvance(text) + 1);
+      }
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(QPen(kCheckGreen, std::max(2.0, glyphSize / 6.0), Qt::SolidLine, Qt::RoundCap,
+                          Qt::RoundJoin));
+      const QPolygonF mark({QPointF(glyph.left() + glyph.width() * 0.15, glyph.top() + glyph.height() * 0.55),
+                            QPointF(glyph.left() + glyph.width() * 0.40, glyph.top() + glyph.height() * 0.80),
+                            QPointF(glyph.left() + glyph.width() * 0.85, glyph.top() + glyph.height() * 0.20)});
+      painter.drawPolyline(mark);
+      painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    painter.setPen(Qt::black);
+    painter.drawText(label, Qt::AlignCenter | Qt::TextShowMnemonic, text);
+    if (hasFocus()) {
+      painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+      painter.drawRect(face.adjusted(0, 0, -1, -1));
+    }
+  }
+};
+
+class DialogClientWidget : public QWidget {
+ public:
+  DialogClientWidget(bool customLook, QWidget* parent) : QWidget(parent), customLook_(customLook) {
+    setObjectName(QStringLiteral("dialogClient"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kFace);
+    colours.setColor(QPalette::Button, kFace);
+    colours.setColor(QPalette::Base, Qt::white);
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::ButtonText, Qt::black);
+    setPalette(colours);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), kFace);
+    if (!customLook_) return;
+    // The custom dialog class's fine texture: a sparse lighter grain.
+    painter.setPen(QColor(204, 204, 204));
+    for (int y = 0; y < height(); y += 2) {
+      for (int x = (y / 2) % 2 * 2; x < width(); x += 4) painter.drawPoint(x, y);
+    }
+  }
+
+  // Enter presses the default button wherever the focus is; a modal box
+  // without one closes with IDOK.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+      QWidget::keyPressEvent(event);
+      return;
+    }
+    event->accept();
+    if (QPushButton* button = DefaultButton(this)) {
+      if (button->isEnabled()) button->click();
+      return;
+    }
+    auto* dialog = dynamic_cast<TDialog*>(OwnerWindow(this));
+    if (dialog != nullptr && dialog->IsModal()) RouteCommand(dialog, IDOK, 0);
+  }
+
+ private:
+  const bool customLook_;
+};
+
+}  // namespace
+
+void EnableCustomControls(bool enable) { customControlsEnabled = enable; }
+
+bool CustomControlsEnabled() { return customControlsEnabled; }
+
+bool WindowClassAvailable(const char* className) {
+  if (className == nullptr || *className == '\0') return true;
+  if (Same(className, "EDIT") || Same(className, "BUTTON") || Same(className, "STATIC")) return true;
+  const bool custom = Same(className, "bordlg") || Same(className, "BorStatic") ||
+                      Same(className, "BorShade") || Same(className, "BorBtn");
+  return custom && customControlsEnabled;
+}
+
+QWidget* CreateDialogClient(const char* className, QWidget* parent) {
+  return new DialogClientWidget(className != nullptr && Same(className, "bordlg"), parent);
+}
+
+QWidget* CreateControl(const DLGITEM& item, const QRect& rect, QWidget* client) {
+  if (!WindowClassAvailable(item.ClassName)) return nullptr;
+  const char* name = item.ClassName;
+  QWidget* control = nullptr;
+  const bool tabStop = (item.Style & WS_TABSTOP) != 0;
+  if (Same(name, "EDIT")) {
+    control = new EditControl(item.Style, client);
+    SetWindowTextOf(control, FromWindowText(item.Text));
+    control->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  } else if (Same(name, "BUTTON") || Same(name, "BorBtn")) {
+    control = Same(name, "BUTTON") ? new ButtonControl(item, client) : new BorButton(item, client);
+    control->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  } else if (Same(name, "STATIC") || Same(name, "BorStatic")) {
+    control = new StaticControl(item, client);
+  } else if (Same(name, "BorShade")) {
+    control = new ShadeControl(item.Style, client);
+  } else {
+    return nullptr;
+  }
+  control->setProperty("windowClass", QString::fromLatin1(name));
+  control->setProperty("controlId", static_cast<int>(item.Id));
+  control->setGeometry(rect);
+  control->setVisible((item.Style & WS_VISIBLE) != 0);
+  return control;
+}
+
+QPushButton* DefaultButton(QWidget* client) {
+  for (QObject* child : client->children()) {
+    auto* button = dynamic_cast<QPushButton*>(child);
+    if (button != nullptr && button->property("templateDefault").toBool()) return button;
+  }
+  return nullptr;
+}
+
+QString WindowTextOf(const QWidget* window) {
+  if (const auto* edit = dynamic_cast<const QLineEdit*>(window)) return edit->text();
+  if (const auto* button = dynamic_cast<const QAbstractButton*>(window)) return button->text();
+  if (const auto* label = dynamic_cast<const StaticControl*>(window)) return label->Text();
+  return window->windowTitle();
+}
+
+void SetWindowTextOf(QWidget* window, const QString& text) {
+  if (auto* edit = dynamic_cast<QLineEdit*>(window)) {
+    edit->setText(text);
+  } else if (auto* button = dynamic_cast<QAbstractButton*>(window)) {
+    button->setText(text);
+  } else if (auto* label = dynamic_cast<StaticControl*>(window)) {
+    label->SetText(text);
+  } else {
+    window->setWindowTitle(text);
+    window->update();
+  }
+}
+
+QString ControlClass(const QWidget* control) { return control->property("windowClass").toString(); }
+
+int ControlId(const QWidget* control) { return control->property("controlId").toInt(); }
+
+QWidget* DialogClient(QWidget* dialog) {
+  return dialog->findChild<QWidget*>(QStringLiteral("dialogClient"));
+}
+
+QWidget* FindControl(QWidget* dialog, int id) {
+  QWidget* client = DialogClient(dialog);
+  if (client == nullptr) return nullptr;
+  for (QObject* child : client->children()) {
+    auto* control = dynamic_cast<QWidget*>(child);
+    if (control != nullptr && control->property("controlId").isValid() && ControlId(control) == id)
+      return control;
+  }
+  return nullptr;
+}

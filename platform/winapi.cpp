@@ -1,0 +1,105 @@
+// The window-system calls: window text, the alert sound and the message box.
+#include "winapi.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "controls_p.h"
+#include "window_p.h"
+
+namespace {
+
+TMessageBeepHook beepHook = nullptr;
+QApplication* application = nullptr;
+
+}  // namespace
+
+// Latin-1 is the whole 8-bit alphabet here: U+0000..U+00FF map to their own
+// byte; any other code point (a surrogate pair counts once) becomes 0xBF,
+// '?' with the high bit set, so that it reads as one unknown character and
+// can never pass for a digit, a sign or white space.
+QByteArray ToWindowText(const QString& text) {
+  QByteArray bytes;
+  bytes.reserve(text.size());
+  for (const char32_t codePoint : text.toUcs4()) {
+    bytes.append(codePoint <= 0xFF ? static_cast<char>(codePoint) : '\xBF');
+  }
+  return bytes;
+}
+
+QString FromWindowText(const char* text) { return QString::fromLatin1(text); }
+
+int GetWindowText(HWND window, char* buffer, int count) {
+  if (buffer == nullptr || count <= 0) return 0;
+  QWidget* widget = WidgetFromHandle(window);
+  const QByteArray text = widget != nullptr ? ToWindowText(WindowTextOf(widget)) : QByteArray();
+  // At most count - 1 characters, so the terminating zero always fits.
+  const int length = std::min(static_cast<int>(text.size()), count - 1);
+  std::memcpy(buffer, text.constData(), static_cast<size_t>(length));
+  buffer[length] = '\0';
+  return length;
+}
+
+bool SetWindowText(HWND window, const char* text) {
+  QWidget* widget = WidgetFromHandle(window);
+  if (widget == nullptr) return false;
+  SetWindowTextOf(widget, FromWindowText(text != nullptr ? text : ""));
+  return true;
+}
+
+bool MessageBeep(UINT type) {
+  EnsureWindowSystem();
+  if (beepHook != nullptr) beepHook(type);
+  QApplication::beep();
+  return true;
+}
+
+TMessageBeepHook SetMessageBeepHook(TMessageBeepHook hook) {
+  TMessageBeepHook previous = beepHook;
+  beepHook = hook;
+  return previous;
+}
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
+  EnsureWindowSystem();
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  switch (flags & 0xF0) {
+    case MB_ICONHAND:        icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION:    icon = QMessageBox::Question; break;
+    case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
+    case MB_ICONASTERISK:    icon = QMessageBox::Information; break;
+    default: break;
+  }
+  QWidget* ownerWidget = WidgetFromHandle(owner);
+  QMessageBox box(icon, FromWindowText(caption != nullptr ? caption : "Error"),
+                  FromWindowText(text != nullptr ? text : ""), QMessageBox::Ok,
+                  ownerWidget != nullptr ? ownerWidget->window() : nullptr);
+  // Ownerless, it still blocks the whole program: a second Calculate must not
+  // start while the first waits on its box.
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+  return IDOK;
+}
+
+void EnsureWindowSystem(int argc, char** argv) {
+  if (QCoreApplication::instance() != nullptr) return;
+  static int storedArgc = 1;
+  static char programName[] = "quelbor";
+  static char* fallbackArgv[] = {programName, nullptr};
+  if (argc > 0 && argv != nullptr) {
+    storedArgc = argc;
+  } else {
+    argv = fallbackArgv;
+  }
+  application = new QApplication(storedArgc, argv);
+  // Widgets still alive at exit go with the application object, before the
+  // toolkit's own statics are torn down.
+  std::atexit([] {
+    delete application;
+    application = nullptr;
+  });
+}

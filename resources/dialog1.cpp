@@ -1,0 +1,66 @@
+// Dialog template 1: the analysis dialog, the main window's client.
+#include "resource.h"
+
+namespace {
+
+const DWORD kInput   = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP;            // 0x50810000
+const DWORD kResult  = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY;           // 0x50800800
+const DWORD kVerdict = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY | ES_CENTER;  // 0x50800801
+const DWORD kDefault = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON;     // 0x50010001
+const DWORD kButton  = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;        // 0x50010000
+const DWORD kHeading = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_GROUP | SS_CENTER;  // 0x50820001
+const DWORD kLabel   = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_RIGHT;               // 0x50020002
+const DWORD kGroup   = WS_CHILD | WS_VISIBLE | BSS_CAPTION | BSS_GROUP;           // 0x50008001
+
+const DLGITEM kItems[] = {
+  // Class        Id      X    Y    Cx   Cy   Style     Text
+  { "EDIT",       101,    89,  30,  50,  10,  kInput,   "" },
+  { "EDIT",       102,    89,  45,  50,  10,  kInput,   "" },
+  { "EDIT",       103,    89,  60,  50,  10,  kInput,   "" },
+  { "EDIT",       104,    89,  75,  50,  10,  kInput,   "" },
+  { "EDIT",       105,    89,  90,  50,  10,  kInput,   "" },
+  { "EDIT",       106,    89,  105, 50,  10,  kInput,   "" },
+  { "EDIT",       109,    89,  120, 50,  10,  kInput,   "" },
+  { "EDIT",       108,    89,  135, 50,  10,  kInput,   "" },
+  { "EDIT",       107,    89,  150, 50,  10,  kInput,   "" },
+  { "EDIT",       116,    89,  165, 50,  10,  kResult,  "" },
+  { "EDIT",       110,    225, 30,  60,  10,  kInput,   "" },
+  { "EDIT",       111,    225, 45,  60,  10,  kInput,   "" },
+  { "EDIT",       114,    225, 60,  60,  10,  kInput,   "" },
+  { "EDIT",       113,    225, 75,  60,  10,  kResult,  "" },
+  { "EDIT",       117,    225, 120, 60,  10,  kInput,   "" },
+  { "BUTTON",     112,    175, 170, 50,  14,  kDefault, "&Calculate" },
+  { "BUTTON",     115,    240, 170, 50,  14,  kButton,  "C&lear" },
+  { "BorStatic",  0xFFFF, 29,  10,  105, 10,  kHeading, "Minimum Payment Due Monthly" },
+  { "BorStatic",  0xFFFF, 19,  30,  55,  8,   kLabel,   "VISA:  " },
+  { "BorStatic",  0xFFFF, 19,  45,  55,  8,   kLabel,   "MASTERCARD:  " },
+  { "BorStatic",  0xFFFF, 19,  60,  55,  8,   kLabel,   "CAR PAYMENT:  " },
+  { "BorStatic",  0xFFFF, 19,  75,  55,  8,   kLabel,   "STORE CREDIT:  " },
+  { "BorStatic",  0xFFFF, 19,  90,  55,  8,   kLabel,   "STORE CREDIT:  " },
+  { "BorStatic",  0xFFFF, 19,  105, 55,  8,   kLabel,   "STORE CREDIT:  " },
+  { "BorStatic",  0xFFFF, 19,  120, 55,  8,   kLabel,   "STUDENT LOANS:  " },
+  { "BorStatic",  0xFFFF, 19,  135, 55,  8,   kLabel,   "CHILD CARE:    " },
+  { "BorStatic",  0xFFFF, 19,  150, 55,  8,   kLabel,   "OTHER:  " },
+  { "BorShade",   0xFFFF, 12,  5,   142, 178, kGroup,   "" },
+  { "BorStatic",  0xFFFF, 182, 10,  90,  10,  kHeading, "Estimated Monthly Payment" },
+  { "BorStatic",  0xFFFF, 170, 30,  50,  10,  kLabel,   "Principle:  " },
+  { "BorStatic",  0xFFFF, 170, 45,  50,  10,  kLabel,   "Interest:  " },
+  { "BorStatic",  0xFFFF, 170, 60,  50,  10,  kLabel,   "Term:  " },
+  { "BorStatic",  0xFFFF, 170, 75,  50,  10,  kLabel,   "Payment:  " },
+  { "BorShade",   0xFFFF, 165, 5,   133, 92,  kGroup,   "" },
+  { "BorStatic",  0xFFFF, 19,  165, 55,  8,   kLabel,   "Total:  " },
+  { "BorStatic",  0xFFFF, 174, 106, 116, 10,  kHeading, "Estimated Pretaxed Monthly Income" },
+  { "BorStatic",  0xFFFF, 170, 120, 50,  10,  kLabel,   "Income:  " },
+  { "BorShade",   0xFFFF, 165, 102, 133, 35,  kGroup,   "" },
+  { "EDIT",       118,    167, 142, 130, 25,  kVerdict, "" },
+};
+
+}  // namespace
+
+extern const DLGTEMPLATE Dialog1 = {
+  // Id  Style                                          X  Y   Cx   Cy
+  1,     WS_CHILD | WS_VISIBLE | WS_CAPTION | DS_SETFONT, 5, 36, 303, 192,
+  // Class   Caption           Points  Face
+  "bordlg",  "The Tavrel 1.0", 8,      "Arial",
+  kItems,    sizeof kItems / sizeof kItems[0],
+};
