@@ -15,8 +15,8 @@
 // last place off the nearest double (6.845526 -> 0x1.b61d19157abb8p+2).
 double ParseDecimal(const char* text) noexcept;
 
-// Writes `value` with `digits` significant digits (0 acts as 1, above 40 as
-// 40; digits after the 18th are "0") in the form of printf's %g, except for
+// Writes `value` with `digits` significant digits (0 or less acts as 1, above
+// 40 as 40; digits after the 18th are "0") in the form of printf's %g, except for
 // "+INF", "-INF", "+NAN", "-NAN" and "0" for negative zero. Digits are chosen
 // by rounding the extended scaled value ties to even, so a value within about
 // one extended unit of a decimal midpoint may round the other way

@@ -1,0 +1,676 @@
+// ParseDecimal and FormatSignificant: edge tables, then strtod and printf as references.
+#include "decimaltext.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cinttypes>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "powersoften.h"
+
+namespace {
+
+constexpr double kLargest = std::numeric_limits<double>::max();
+constexpr double kSmallestSubnormal = 0x1p-1074;
+const double kInfinity = std::numeric_limits<double>::infinity();
+
+bool HasX87Extended() { return std::numeric_limits<long double>::digits == 64; }
+
+std::uint64_t Bits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+std::string Hex(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%a", value);
+  return text;
+}
+
+// Distance in units in the last place between two doubles of the same sign.
+std::uint64_t UlpDistance(double a, double b) {
+  const std::uint64_t x = Bits(a) & ~(std::uint64_t{1} << 63);
+  const std::uint64_t y = Bits(b) & ~(std::uint64_t{1} << 63);
+  return x > y ? x - y : y - x;
+}
+
+struct Parsed {
+  double value;
+  bool rangeError;
+};
+
+Parsed Parse(const char* text) {
+  errno = 0;
+  const double value = ParseDecimal(text);
+  return {value, errno == ERANGE};
+}
+
+struct ParseCase {
+  const char* text;
+  double expected;  // compared bit for bit; a NaN only by its sign
+  bool rangeError;
+};
+
+void ExpectParses(const ParseCase& c) {
+  const std::string text = c.text;
+  SCOPED_TRACE(text.size() <= 40 ? text : text.substr(0, 20) + "... (" + std::to_string(text.size()) + " characters)");
+  const Parsed parsed = Parse(c.text);
+  if (std::isnan(c.expected)) {
+    EXPECT_TRUE(std::isnan(parsed.value)) << Hex(parsed.value);
+    EXPECT_EQ(std::signbit(parsed.value), std::signbit(c.expected));
+  } else {
+    EXPECT_EQ(Bits(parsed.value), Bits(c.expected))
+        << Hex(parsed.value) << " instead of " << Hex(c.expected);
+  }
+  EXPECT_EQ(parsed.rangeError, c.rangeError);
+}
+
+TEST(ParseDecimal, ReadsTheLeadingNumber) {
+  const ParseCase cases[] = {
+      {"12.5", 0x1.9p+3, false},
+      {"  42", 42, false},
+      {"\t7", 7, false},
+      {"\n\v\f\r 8", 8, false},
+      {"-3.25", -0x1.ap+1, false},
+      {"+3.25", 0x1.ap+1, false},
+      {".5", 0.5, false},
+      {"5.", 5, false},
+      {"00012", 12, false},
+      {"0.1", 0x1.999999999999ap-4, false},
+      {"999999999", 999999999, false},
+      {"0000000000000000000000000.5", 0.5, false},  // leading zeros are not significant
+      {"0.000123", 0x1.01f31f46ed246p-13, false},
+      {"1E-3", 0x1.0624dd2f1a9fcp-10, false},
+      {"1E+2", 100, false},
+      {"1e0005", 100000, false},
+      {"1.000000000000000111", 0x1p+0, false},  // the 19th digit is cut, so no round up
+  };
+  for (const ParseCase& c : cases) ExpectParses(c);
+}
+
+TEST(ParseDecimal, StopsWhereTheNumberEnds) {
+  const ParseCase cases[] = {
+      {"1,000", 1, false},      {"12abc", 12, false},   {"1 2", 1, false},
+      {"1.5.3", 1.5, false},    {"2.5e2x", 250, false}, {"12e1.5", 120, false},
+      {"1e", 1, false},         {"1e+", 1, false},      {"1E-", 1, false},
+      {"0x1A", 0, false},       {"-0x1A", -0.0, false}, {"+INFINITY", kInfinity, false},
+  };
+  for (const ParseCase& c : cases) ExpectParses(c);
+}
+
+TEST(ParseDecimal, GivesSignedZeroWithoutANumber) {
+  const ParseCase cases[] = {
+      {"", 0.0, false},      {"   ", 0.0, false},   {"$5", 0.0, false},
+      {"+-1", 0.0, false},   {".", 0.0, false},    {"-.", -0.0, false},
+      {"-", -0.0, false},    {"-0", -0.0, false},  {".e5", 0.0, false},
+      {"\x85" "5", 0.0, false},                    // codes from 128 up are never white space
+      {"\xa0" "5", 0.0, false},
+      {"INF", 0.0, false},   {"inf", 0.0, false},  {"+inf", 0.0, false},
+      {"NAN", 0.0, false},   {"+NaN", 0.0, false}, {"-nan", -0.0, false},
+      {"-IN", -0.0, false},  {"+INX", 0.0, false}, {"- 5", -0.0, false},
+  };
+  for (const ParseCase& c : cases) ExpectParses(c);
+}
+
+TEST(ParseDecimal, ReadsSpecialWordsAfterASign) {
+  const ParseCase cases[] = {
+      {"+INF", kInfinity, false},
+      {"-INF", -kInfinity, false},
+      {"+NAN", std::numeric_limits<double>::quiet_NaN(), false},
+      {"-NAN", -std::numeric_limits<double>::quiet_NaN(), false},
+  };
+  for (const ParseCase& c : cases) ExpectParses(c);
+}
+
+TEST(ParseDecimal, ClampsAndFlagsRangeErrors) {
+  const ParseCase cases[] = {
+      {"0e99999", 0.0, false},  // all digits zero: no range error whatever the exponent
+      {"-0e-99999", -0.0, false},
+      {"1e308", 0x1.1ccf385ebc89fp+1023, false},  // cut toward zero, strtod rounds up
+      {"1.7976931348623158e308", kLargest, false},  // above the largest double, below 2^1024
+      {"1.797693134862316e308", kLargest, true},
+      {"1e309", kLargest, true},
+      {"-1e309", -kLargest, true},
+      {"1e4932", kLargest, true},
+      {"9e4932", kLargest, true},  // beyond the extended range, exponent within 4932
+      {"1e4933", kLargest, true},
+      {"1e40000", kLargest, true},
+      {"-1e40000", -kLargest, true},
+      {"1e-400", 0.0, true},
+      {"-1e-400", -0.0, true},
+      {"1e-4932", 0.0, true},
+      {"1e-4933", 0.0, true},
+      {"1e-99999", 0.0, true},
+      {"5e-324", kSmallestSubnormal, false},
+      {"3e-324", 0.0, true},  // below 2^-1074: zero, where strtod rounds up
+      {"2.2250738585072009e-308", 0x0.fffffffffffffp-1022, false},  // subnormal, no range error
+  };
+  for (const ParseCase& c : cases) ExpectParses(c);
+}
+
+TEST(ParseDecimal, LandsOneUnitOffWhereExtendedScalingDoes) {
+  if (!HasX87Extended()) GTEST_SKIP() << "needs x87 long double";
+  ExpectParses({"6.845526", 0x1.b61d19157abb8p+2, false});
+}
+
+TEST(ParseDecimal, ScalesLongMantissasByTheirTrueMagnitude) {
+  // Thousands of digits push the scale beyond 10^4932 while the written
+  // exponent stays small; the value itself decides.
+  const std::string ones = "1" + std::string(5000, '0');
+  ExpectParses({ones.c_str(), kLargest, true});
+  const std::string tiny = "0." + std::string(5000, '0') + "1";
+  ExpectParses({tiny.c_str(), 0.0, true});
+  const std::string lifted = "0." + std::string(4929, '0') + "1e4932";
+  ExpectParses({lifted.c_str(), 100, false});
+  const std::string lowered = "1" + std::string(4940, '0') + "e-4932";
+  ExpectParses({lowered.c_str(), 1e8, false});
+  // An exponent beyond 4932 is out of range even when the mantissa would
+  // bring the value back.
+  const std::string outOfRange = "0." + std::string(4999, '0') + "1e4990";
+  ExpectParses({outOfRange.c_str(), kLargest, true});
+}
+
+TEST(ParseDecimal, ExaminesAtMost32767CharactersAfterWhiteSpace) {
+  // "1." then zeros then "e5": the exponent digit is the 32768th character
+  // with one zero more, so only "1e" is read.
+  const std::string within = "   1." + std::string(32763, '0') + "e5";
+  ExpectParses({within.c_str(), 100000, false});
+  const std::string beyond = "   1." + std::string(32764, '0') + "e5";
+  ExpectParses({beyond.c_str(), 1, false});
+}
+
+TEST(ParseDecimal, LeavesErrnoAloneWithoutARangeError) {
+  errno = EDOM;
+  EXPECT_EQ(ParseDecimal("12.5"), 12.5);
+  EXPECT_EQ(ParseDecimal("abc"), 0.0);
+  EXPECT_EQ(errno, EDOM);
+}
+
+TEST(PowersOfTen, AreCorrectlyRoundedExtendedValues) {
+  if (!HasX87Extended()) GTEST_SKIP() << "needs x87 long double";
+  for (int k = 0; k <= quelbor::kLastPowerOfTen; ++k) {
+    const std::string text = "1e" + std::to_string(k);
+    ASSERT_EQ(quelbor::kPowersOfTen[k], std::strtold(text.c_str(), nullptr)) << text;
+  }
+}
+
+// --- ParseDecimal against strtod ---------------------------------------------
+
+// The text with every significant digit after the 18th replaced by "0": what
+// ParseDecimal reads of it. `nonzero` tells whether the mantissa has a nonzero digit.
+std::string CutToEighteenDigits(const std::string& text, bool& nonzero) {
+  std::string cut = text;
+  std::size_t i = 0;
+  while (i < cut.size() && (cut[i] == ' ' || (cut[i] >= '\t' && cut[i] <= '\r'))) ++i;
+  if (i < cut.size() && (cut[i] == '+' || cut[i] == '-')) ++i;
+  int significant = 0;
+  bool sawPoint = false;
+  nonzero = false;
+  for (; i < cut.size(); ++i) {
+    const char c = cut[i];
+    if (c == '.' && !sawPoint) {
+      sawPoint = true;
+    } else if (c >= '0' && c <= '9') {
+      if (significant > 0 || c != '0') ++significant;
+      nonzero = nonzero || c != '0';
+      if (significant > 18) cut[i] = '0';
+    } else {
+      break;
+    }
+  }
+  return cut;
+}
+
+// Checks one text against strtod, allowing only the documented differences.
+void ExpectParseMatchesStrtod(const std::string& text) {
+  SCOPED_TRACE("text \"" + text + "\"");
+  const Parsed ours = Parse(text.c_str());
+
+  std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
+  if (start == std::string::npos) start = text.size();
+  const bool minus = text[start] == '-';
+  const std::size_t afterSign = start + (text[start] == '+' || minus ? 1 : 0);
+  const char first = text[afterSign];
+  // Infinity and NaN words: strtod takes any case and no sign; the table covers ours.
+  if (std::strchr("iInN", first) != nullptr && first != '\0') return;
+  const double signedZero = minus ? -0.0 : 0.0;
+  // Hexadecimal: reading stops at the x.
+  if (first == '0' && (text[afterSign + 1] == 'x' || text[afterSign + 1] == 'X')) {
+    EXPECT_EQ(Bits(ours.value), Bits(signedZero)) << Hex(ours.value);
+    EXPECT_FALSE(ours.rangeError);
+    return;
+  }
+
+  // More than 18 significant digits: the rest are cut.
+  bool nonzero = false;
+  const std::string cut = CutToEighteenDigits(text, nonzero);
+  char* end = nullptr;
+  errno = 0;
+  const double reference = std::strtod(cut.c_str(), &end);
+  if (end == cut.c_str()) {
+    // No number: zero with the sign read, where strtod says +0 after a lone "-".
+    EXPECT_EQ(Bits(ours.value), Bits(signedZero)) << Hex(ours.value);
+    EXPECT_FALSE(ours.rangeError);
+    return;
+  }
+  // Beyond the extended range strtold gives 0 or infinity, which still sorts
+  // the text into the right class below.
+  const long double exact = std::strtold(cut.c_str(), nullptr);
+  if (!nonzero) {
+    EXPECT_EQ(Bits(ours.value), Bits(reference)) << Hex(ours.value);
+    EXPECT_FALSE(ours.rangeError);
+    return;
+  }
+  EXPECT_EQ(std::signbit(ours.value), std::signbit(reference)) << Hex(ours.value);
+  const long double magnitude = std::fabs(exact);
+  if (magnitude >= 0x1p1023L) {
+    // From 2^1023 up: cut toward zero, the largest double at most.
+    EXPECT_TRUE(std::isfinite(ours.value)) << Hex(ours.value);
+    EXPECT_LE(std::fabs(ours.value), std::fabs(reference)) << Hex(ours.value);
+    if (std::isfinite(reference)) {
+      EXPECT_LE(UlpDistance(ours.value, reference), 1u);
+    } else {
+      EXPECT_EQ(std::fabs(ours.value), kLargest);
+    }
+    // The extended scaling may round across 2^1024 itself; stay clear of it.
+    if (std::fabs(magnitude / 0x1p1024L - 1) > 0x1p-60L) {
+      EXPECT_EQ(ours.rangeError, magnitude >= 0x1p1024L);
+    }
+    return;
+  }
+  if (magnitude < 0x1p-1074L) {
+    // Below the smallest subnormal: zero and a range error, where strtod may
+    // round up to 2^-1074.
+    if (ours.value != 0) {
+      EXPECT_EQ(std::fabs(ours.value), kSmallestSubnormal);
+    }
+    if (std::fabs(magnitude / 0x1p-1074L - 1) > 0x1p-60L) {
+      EXPECT_EQ(ours.value, 0.0) << Hex(ours.value);
+      EXPECT_TRUE(ours.rangeError);
+    }
+    return;
+  }
+  // Ordinary decimals, subnormal ones included: within one unit in the last
+  // place, and no range error.
+  EXPECT_LE(UlpDistance(ours.value, reference), 1u)
+      << Hex(ours.value) << " against strtod's " << Hex(reference);
+  if (std::fabs(magnitude / 0x1p-1074L - 1) > 0x1p-60L) {
+    EXPECT_FALSE(ours.rangeError);
+  }
+}
+
+// Field-like texts: what a user types into a 9-character field, mistakes included.
+std::string RandomFieldText(std::mt19937_64& random) {
+  static const char kAlphabet[] = "0123456789012345678901234567890123456789....--++eeE  \t,$x";
+  std::uniform_int_distribution<int> length(1, 9);
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  std::string text;
+  for (int n = length(random); n > 0; --n) text += kAlphabet[pick(random)];
+  return text;
+}
+
+// Wide-range texts: up to 25 digits, a point anywhere, exponents to +-5000.
+std::string RandomWideText(std::mt19937_64& random) {
+  std::uniform_int_distribution<int> digitCount(1, 25);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> coin(0, 3);
+  std::string text = coin(random) == 0 ? "-" : "";
+  const int count = digitCount(random);
+  std::uniform_int_distribution<int> pointAt(0, count);
+  const int point = coin(random) == 0 ? -1 : pointAt(random);
+  for (int i = 0; i < count; ++i) {
+    if (i == point) text += '.';
+    text += static_cast<char>('0' + digit(random));
+  }
+  const int range = coin(random) == 0 ? 5000 : 340;
+  std::uniform_int_distribution<int> exponent(-range, range);
+  text += 'e' + std::to_string(exponent(random));
+  return text;
+}
+
+// Any double, uniform over the bit patterns: NaNs and infinities included.
+double RandomBits(std::mt19937_64& random) {
+  const std::uint64_t bits = random();
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+double RandomFinite(std::mt19937_64& random) {
+  double value;
+  do value = RandomBits(random);
+  while (!std::isfinite(value));
+  return value;
+}
+
+// 17 digits of a random double, any exponent.
+std::string RandomDoubleText(std::mt19937_64& random) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", RandomFinite(random));
+  return text;
+}
+
+constexpr int kRandomRuns =
+#ifdef QUELBOR_EXHAUSTIVE_TESTS
+    10000000;
+#else
+    200000;
+#endif
+
+TEST(ParseDecimal, MatchesStrtodOnRandomFieldTexts) {
+  std::mt19937_64 random(20240601);
+  for (int run = 0; run < kRandomRuns; ++run) {
+    ExpectParseMatchesStrtod(RandomFieldText(random));
+    if (HasFailure()) return;
+  }
+}
+
+TEST(ParseDecimal, MatchesStrtodOnRandomWideRangeTexts) {
+  std::mt19937_64 random(7319);
+  for (int run = 0; run < kRandomRuns; ++run) {
+    ExpectParseMatchesStrtod(RandomWideText(random));
+    ExpectParseMatchesStrtod(RandomDoubleText(random));
+    if (HasFailure()) return;
+  }
+}
+
+// --- FormatSignificant ----------------------------------------------------------
+
+struct FormatCase {
+  double value;
+  const char* expected;
+};
+
+std::string Format(double value, int digits) {
+  char text[64];
+  FormatSignificant(value, digits, text);
+  return text;
+}
+
+TEST(FormatSignificant, WritesSevenDigitsLikePercentG) {
+  volatile double hundredPointOne = 100.1;
+  const FormatCase cases[] = {
+      {0.0, "0"},
+      {-0.0, "0"},  // no sign on zero
+      {0.5, "0.5"},
+      {1, "1"},
+      {10, "10"},
+      {100, "100"},
+      {0.01, "0.01"},
+      {1234.5, "1234.5"},
+      {536.82, "536.82"},
+      {99999.99, "99999.99"},
+      {123456.78, "123456.8"},
+      {1234567, "1234567"},
+      {1234567.89, "1234568"},
+      {12345678, "1.234568e+07"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-05"},
+      {0.00001234, "1.234e-05"},
+      {1e100, "1e+100"},
+      {-3.25, "-3.25"},
+      {2.675, "2.675"},
+      {1.0 / 3, "0.3333333"},
+      {hundredPointOne + 200.2, "300.3"},  // a double just below 300.3
+      {0.1 + 0.2, "0.3"},
+      {kSmallestSubnormal, "4.940656e-324"},
+      {kLargest, "1.797693e+308"},
+      {-1.234567e-308, "-1.234567e-308"},  // 14 characters, the longest kind
+      {-kLargest, "-1.797693e+308"},
+      {1e-300, "1e-300"},
+      {123456.7, "123456.7"},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(Hex(c.value));
+    EXPECT_EQ(Format(c.value, 7), c.expected);
+  }
+}
+
+TEST(FormatSignificant, RoundsTiesToEven) {
+  const FormatCase cases[] = {
+      {1234567.5, "1234568"},
+      {1234568.5, "1234568"},
+      {0x1p-11, "0.0004882812"},  // 0.00048828125 exactly
+      {9999999.5, "1e+07"},       // the carry moves the exponent up
+      {99999995, "1e+08"},
+  };
+  for (const FormatCase& c : cases) {
+    SCOPED_TRACE(Hex(c.value));
+    EXPECT_EQ(Format(c.value, 7), c.expected);
+  }
+}
+
+TEST(FormatSignificant, WritesSpecialValuesInCapitals) {
+  volatile double zero = 0.0;
+  const FormatCase cases[] = {
+      {kInfinity, "+INF"},
+      {-kInfinity, "-INF"},
+      {std::numeric_limits<double>::quiet_NaN(), "+NAN"},
+      {-std::numeric_limits<double>::quiet_NaN(), "-NAN"},
+  };
+  for (const FormatCase& c : cases) EXPECT_EQ(Format(c.value, 7), c.expected);
+  // x86 arithmetic makes its default NaN with the sign bit set.
+  const double defaultNaN = zero / zero;
+  EXPECT_EQ(Format(defaultNaN, 7), std::signbit(defaultNaN) ? "-NAN" : "+NAN");
+}
+
+TEST(FormatSignificant, RoundsNearMidpointsOnTheExtendedValue) {
+  if (!HasX87Extended()) GTEST_SKIP() << "needs x87 long double";
+  EXPECT_EQ(Format(1.1374155e-09, 7), "1.137416e-09");  // printf: 1.137415e-09
+}
+
+TEST(FormatSignificant, TakesOtherCountsOfDigits) {
+  const struct {
+    double value;
+    int digits;
+    const char* expected;
+  } cases[] = {
+      {12345678, 1, "1e+07"},
+      {123, 0, "1e+02"},  // 0 acts as 1
+      {123, -5, "1e+02"},
+      {0.5, 1, "0.5"},
+      {9.5, 1, "1e+01"},
+      {1.0 / 3, 20, "0.333333333333333315"},  // digits after the 18th are 0
+      {1.0 / 3, 18, "0.333333333333333315"},
+      {1.0 / 3, 17, "0.33333333333333331"},
+      {1e30, 40, "1000000000000000020000000000000"},
+      {1.0 / 3, 41, "0.333333333333333315"},  // above 40 acts as 40
+      {-1.234567e-308, 40, "-1.23456699999999976e-308"},
+      {123456789012345678.0, 18, "123456789012345680"},
+      {123456789012345678.0, 17, "1.2345678901234568e+17"},
+      {0.0001, 40, "0.000100000000000000005"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.digits) + " digits of " + Hex(c.value));
+    EXPECT_EQ(Format(c.value, c.digits), c.expected);
+  }
+}
+
+TEST(FormatSignificant, NeverWritesMoreThanDigitsPlusEightBytes) {
+  std::mt19937_64 random(99);
+  for (int run = 0; run < 20000; ++run) {
+    const double value = RandomBits(random);
+    const int digits = static_cast<int>(run % 40) + 1;
+    char text[64];
+    std::memset(text, '#', sizeof text);
+    FormatSignificant(value, digits, text);
+    const std::size_t limit = static_cast<std::size_t>(digits) + 8;
+    ASSERT_LE(std::strlen(text), limit - 1) << text;
+    for (std::size_t i = limit; i < sizeof text; ++i) ASSERT_EQ(text[i], '#') << text;
+  }
+}
+
+// --- FormatSignificant against printf ---------------------------------------------
+
+// A text of at most 18 significant digits as digits * 10^exponent, padded to
+// `digits` digits.
+struct DecimalDigits {
+  std::uint64_t digits;
+  int exponent;
+};
+
+DecimalDigits ReadDigits(const std::string& text, int count) {
+  std::uint64_t value = 0;
+  int seen = 0;
+  int afterPoint = 0;
+  bool point = false;
+  std::size_t i = text[0] == '-' ? 1 : 0;
+  for (; i < text.size() && text[i] != 'e'; ++i) {
+    if (text[i] == '.') {
+      point = true;
+      continue;
+    }
+    if (point) ++afterPoint;
+    if (seen == 0 && text[i] == '0') continue;
+    value = 10 * value + static_cast<std::uint64_t>(text[i] - '0');
+    ++seen;
+  }
+  int exponent = (i < text.size() ? std::atoi(text.c_str() + i + 1) : 0) - afterPoint;
+  for (; seen < count; ++seen) {
+    value *= 10;
+    --exponent;
+  }
+  return {value, exponent};
+}
+
+// True when `ours` and `printf` are neighbouring `count`-digit decimals and
+// the exact value of `value` lies within one and a half extended units of the
+// scaled value of their midpoint: the most that a rounded power of ten, the
+// scaling and the correction by 10 can move it, each by half a unit.
+bool AtNearMidpoint(double value, int count, const std::string& ours, const std::string& printf) {
+  DecimalDigits a = ReadDigits(ours, count);
+  DecimalDigits b = ReadDigits(printf, count);
+  // A carry to the next power of ten writes one place up: 1e+07 beside 9999999.
+  if (a.exponent > b.exponent) a = {a.digits * 10, a.exponent - 1};
+  if (b.exponent > a.exponent) b = {b.digits * 10, b.exponent - 1};
+  if (a.exponent != b.exponent) return false;
+  const std::uint64_t low = a.digits < b.digits ? a.digits : b.digits;
+  if ((a.digits > b.digits ? a.digits - b.digits : b.digits - a.digits) != 1) return false;
+  // 41 exact digits are far finer than an extended unit of an 18-digit scaled value.
+  char exact[64];
+  std::snprintf(exact, sizeof exact, "%.40e", std::fabs(value));
+  std::string mantissa = std::string(1, exact[0]) + std::string(exact + 2, 40);
+  const int exponent10 = std::atoi(std::strchr(exact, 'e') + 1);
+  const int wholeDigits = exponent10 - a.exponent + 1;
+  if (wholeDigits < 1 || wholeDigits > 19) return false;
+  const std::uint64_t whole = std::strtoull(mantissa.substr(0, static_cast<std::size_t>(wholeDigits)).c_str(), nullptr, 10);
+  if (whole != low) return false;
+  const long double fraction =
+      std::strtold(("0." + mantissa.substr(static_cast<std::size_t>(wholeDigits))).c_str(), nullptr);
+  const long double scaled = static_cast<long double>(low) + 0.5L;
+  return std::fabs(fraction - 0.5L) <= 0x1.8p-63L * scaled;
+}
+
+void ExpectFormatMatchesPrintf(double value, int digits) {
+  char reference[400];
+  std::snprintf(reference, sizeof reference, "%.*g", digits, value);
+  const std::string ours = Format(value, digits);
+  if (ours == reference) return;
+  EXPECT_TRUE(AtNearMidpoint(value, digits, ours, reference))
+      << Hex(value) << " with " << digits << " digits: " << ours << ", printf " << reference;
+}
+
+TEST(FormatSignificant, DifferenceCheckAllowsOnlyNearMidpoints) {
+  EXPECT_TRUE(AtNearMidpoint(1.1374155e-09, 7, "1.137416e-09", "1.137415e-09"));
+  EXPECT_TRUE(AtNearMidpoint(9999999.5, 7, "1e+07", "9999999"));
+  EXPECT_FALSE(AtNearMidpoint(1.1374156e-09, 7, "1.137416e-09", "1.137415e-09"));
+  EXPECT_FALSE(AtNearMidpoint(1.1374155e-09, 7, "1.137417e-09", "1.137415e-09"));
+}
+
+// Digit counts the differential covers: all compute every digit (up to 18).
+constexpr int kCheckedCounts[] = {1, 2, 3, 6, 7, 10, 15, 17, 18};
+
+TEST(FormatSignificant, MatchesPrintfOnRandomDoubles) {
+  std::mt19937_64 random(424242);
+  for (int run = 0; run < kRandomRuns; ++run) {
+    const double value = RandomFinite(random);
+    if (value == 0) continue;
+    for (int digits : kCheckedCounts) ExpectFormatMatchesPrintf(value, digits);
+    if (HasFailure()) return;
+  }
+}
+
+TEST(FormatSignificant, MatchesPrintfOnAmounts) {
+  std::mt19937_64 random(1234);
+  std::uniform_int_distribution<std::int64_t> cents(-100000000000, 100000000000);
+  for (int run = 0; run < kRandomRuns; ++run) {
+    const double value = static_cast<double>(cents(random)) / 100;
+    ExpectFormatMatchesPrintf(value, 7);
+    ExpectFormatMatchesPrintf(value, 6);
+    if (HasFailure()) return;
+  }
+}
+
+// Doubles nearest the midpoint between two neighbouring decimals: where the
+// extended rounding can differ from printf's exact one.
+TEST(FormatSignificant, MatchesPrintfNearMidpoints) {
+  std::mt19937_64 random(55);
+  std::uniform_int_distribution<int> exponent(-320, 300);
+  int differences = 0;
+  for (int run = 0; run < kRandomRuns; ++run) {
+    for (int digits : kCheckedCounts) {
+      if (digits > 16) continue;  // a double cannot hold such a midpoint closely
+      std::uniform_int_distribution<std::uint64_t> leading(
+          std::uint64_t{1} << 0, 9);
+      std::string text = std::to_string(leading(random));
+      for (int i = 1; i < digits; ++i) text += static_cast<char>('0' + random() % 10);
+      text += "5e" + std::to_string(exponent(random));
+      const double value = std::strtod(text.c_str(), nullptr);
+      if (!std::isnormal(value)) continue;
+      const std::string ours = Format(value, digits);
+      char reference[64];
+      std::snprintf(reference, sizeof reference, "%.*g", digits, value);
+      if (ours != reference) ++differences;
+      ExpectFormatMatchesPrintf(value, digits);
+    }
+    if (HasFailure()) return;
+  }
+  RecordProperty("differences", differences);
+}
+
+// --- Round trips -----------------------------------------------------------------
+
+TEST(DecimalText, SeventeenDigitsReadBackWithinOneUnit) {
+  std::mt19937_64 random(8080);
+  for (int run = 0; run < kRandomRuns; ++run) {
+    const double value = RandomFinite(random);
+    for (int digits : {17, 18}) {
+      const std::string text = Format(value, digits);
+      errno = 0;
+      const double back = ParseDecimal(text.c_str());
+      ASSERT_EQ(std::signbit(back), std::signbit(value)) << text;
+      ASSERT_LE(UlpDistance(back, value), 1u) << Hex(value) << " -> " << text << " -> " << Hex(back);
+      ASSERT_EQ(errno, 0) << text;
+    }
+  }
+}
+
+TEST(DecimalText, FieldAmountsComeBackAsTyped) {
+  std::mt19937_64 random(31337);
+  std::uniform_int_distribution<int> cents(0, 999999);
+  std::uniform_int_distribution<int> shape(0, 2);
+  for (int run = 0; run < kRandomRuns; ++run) {
+    char typed[16];
+    const int amount = cents(random);
+    switch (shape(random)) {
+      case 0: std::snprintf(typed, sizeof typed, "%d", amount); break;
+      case 1: std::snprintf(typed, sizeof typed, "%d.%02d", amount / 100, amount % 100); break;
+      default: std::snprintf(typed, sizeof typed, "%d.%03d", amount / 1000, amount % 1000); break;
+    }
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.7g", std::strtod(typed, nullptr));
+    ASSERT_EQ(Format(ParseDecimal(typed), 7), expected) << typed;
+  }
+}
+
+}  // namespace
