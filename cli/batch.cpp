@@ -6,11 +6,13 @@
 #include <errno.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "calculation.h"
@@ -29,15 +31,70 @@ const char* const kResultColumns[] = {"total", "payment", "verdict", "warnings"}
 // Spaces and tabs at either end belong to the cell: libcsv would strip them.
 int NothingIsSpace(unsigned char) { return 0; }
 
+// The output gathered between writes: room is checked once per piece, and
+// the buffer grows only for a row longer than it.
+class OutBuffer {
+ public:
+  explicit OutBuffer(size_t capacity) : data_(new char[capacity]), capacity_(capacity) {}
+
+  const char* data() const { return data_.get(); }
+  size_t size() const { return size_; }
+  // At least `count` writable bytes at the end; Commit says how many were used.
+  char* Room(size_t count) {
+    if (capacity_ - size_ < count) Grow(count);
+    return data_.get() + size_;
+  }
+  void Commit(size_t count) { size_ += count; }
+  void Put(char c) {
+    *Room(1) = c;
+    ++size_;
+  }
+  void Append(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    size_ += text.size();
+  }
+  void Truncate(size_t size) { size_ = size; }
+  // Forgets the first `count` bytes, once they are written.
+  void Drop(size_t count) {
+    std::memmove(data_.get(), data_.get() + count, size_ - count);
+    size_ -= count;
+  }
+
+ private:
+  void Grow(size_t count) {
+    const size_t capacity = std::max(capacity_ * 2, size_ + count);
+    std::unique_ptr<char[]> data(new char[capacity]);
+    std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> data_;
+  size_t capacity_;
+  size_t size_ = 0;
+};
+
+// Bytes that force quotes anywhere in a cell: , " CR LF.
+struct QuoteBytes {
+  bool anywhere[256] = {};
+  constexpr QuoteBytes() {
+    anywhere[static_cast<unsigned char>(',')] = true;
+    anywhere[static_cast<unsigned char>('"')] = true;
+    anywhere[static_cast<unsigned char>('\r')] = true;
+    anywhere[static_cast<unsigned char>('\n')] = true;
+  }
+};
+constexpr QuoteBytes kQuoteBytes;
+
+// Also a space or tab at either end, which a reader might strip.
 bool NeedsQuotes(std::string_view cell) {
   if (cell.empty()) return false;
   const char first = cell.front();
   const char last = cell.back();
   if (first == ' ' || first == '\t' || last == ' ' || last == '\t') return true;
-  for (const char c : cell) {
-    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
-  }
-  return false;
+  bool found = false;
+  for (const char c : cell) found |= kQuoteBytes.anywhere[static_cast<unsigned char>(c)];
+  return found;
 }
 
 class Batch {
@@ -79,7 +136,7 @@ class Batch {
   const char* lineEnd_ = "\n";    // output rows end as the header does
 
   size_t column_ = 0;     // cells seen in the current row
-  std::string out_;
+  OutBuffer out_{kFlushSize + kFlushSize / 4};
   size_t rowStart_ = 0;   // where the current, incomplete row begins in out_
 
   // Where the input stands, for messages. Lines count line feeds.
@@ -104,22 +161,25 @@ void Batch::Fail(uint64_t line, const std::string& message) {
 
 void Batch::WriteCell(std::string_view cell) {
   if (!NeedsQuotes(cell)) {
-    out_.append(cell);
+    out_.Append(cell);
     return;
   }
-  out_ += '"';
+  char* const begin = out_.Room(2 * cell.size() + 2);
+  char* next = begin;
+  *next++ = '"';
   for (const char c : cell) {
-    if (c == '"') out_ += '"';
-    out_ += c;
+    if (c == '"') *next++ = '"';
+    *next++ = c;
   }
-  out_ += '"';
+  *next++ = '"';
+  out_.Commit(static_cast<size_t>(next - begin));
 }
 
 void Batch::Cell(std::string_view cell) {
   ++events_;
   if (failed_) return;
   if (inHeader_) {
-    if (column_ > 0) out_ += ',';
+    if (column_ > 0) out_.Put(',');
     WriteCell(cell);
     header_.emplace_back(cell);
     ++column_;
@@ -130,7 +190,7 @@ void Batch::Cell(std::string_view cell) {
     Fail(rowLine_, "row has more cells than the header's " + std::to_string(columnField_.size()));
     return;
   }
-  if (column_ > 0) out_ += ',';
+  if (column_ > 0) out_.Put(',');
   WriteCell(cell);
   const int field = columnField_[column_];
   if (field != kNoField) fields_.SetText(static_cast<Field>(field), cell);
@@ -163,10 +223,10 @@ void Batch::HeaderEnd(int terminator) {
     columnField_[column] = field;
   }
   for (const char* result : kResultColumns) {
-    out_ += ',';
-    out_ += result;
+    out_.Put(',');
+    out_.Append(result);
   }
-  out_ += lineEnd_;
+  out_.Append(lineEnd_);
 }
 
 void Batch::RowEnd(int terminator) {
@@ -178,17 +238,17 @@ void Batch::RowEnd(int terminator) {
     HeaderEnd(terminator);
   } else {
     // A short row: the missing cells are empty, so its results still line up.
-    for (; column_ < columnField_.size(); ++column_) out_ += ',';
+    for (; column_ < columnField_.size(); ++column_) out_.Put(',');
     Calculate(fields_);
-    out_ += ',';
+    out_.Put(',');
     WriteCell(fields_.Text(Field::Total));
-    out_ += ',';
+    out_.Put(',');
     WriteCell(fields_.Text(Field::Payment));
-    out_ += ',';
+    out_.Put(',');
     WriteCell(fields_.Text(Field::Solution));
-    out_ += ',';
+    out_.Put(',');
     WriteCell(fields_.Warnings());
-    out_ += lineEnd_;
+    out_.Append(lineEnd_);
     fields_.Clear();
   }
   if (failed_) return;
@@ -206,7 +266,7 @@ bool Batch::Flush() {
     error_ = std::string("cannot write the output: ") + std::strerror(code);
     return false;
   }
-  out_.erase(0, rowStart_);
+  out_.Drop(rowStart_);
   rowStart_ = 0;
   return true;
 }
@@ -260,7 +320,7 @@ size_t Batch::ReadBlock(char* block) {
 ExitStatus Batch::Finish() {
   // Only complete rows leave: a fault drops the row it was found in.
   if (!outputFailed_) {
-    out_.resize(rowStart_);
+    out_.Truncate(rowStart_);
     if (Flush() && std::fflush(output_) != 0 && !failed_) {
       failed_ = true;
       error_ = std::string("cannot write the output: ") + std::strerror(errno);
@@ -278,7 +338,6 @@ ExitStatus Batch::Run() {
   }
   csv_set_space_func(&parser_, NothingIsSpace);
   csv_set_blk_size(&parser_, kCellGrowth);
-  out_.reserve(kFlushSize + kFlushSize / 4);
   const std::unique_ptr<char[]> block(new char[kBlockSize]);
 
   bool first = true;
