@@ -149,18 +149,8 @@ class StaticControl : public QWidget {
       area.adjust(1, 1, -1, -1);
     }
     painter.setPen(palette().color(QPalette::WindowText));
-    const QFontMetrics metrics(font());
     const DWORD align = style_ & 0x3;
-    const int width = metrics.horizontalAdvance(text_);
-    if (!text_.contains('\n') && width <= area.width()) {
-      // One line, measured with its trailing blanks as the window system
-      // measures it ("VISA:  " stands two blanks off the right edge).
-      int x = area.left();
-      if (align == SS_RIGHT) x = area.left() + area.width() - width;
-      if (align == SS_CENTER) x = area.left() + (area.width() - width) / 2;
-      painter.drawText(x, area.top() + metrics.ascent(), text_);
-      return;
-    }
+    if (!text_.contains('\n') && DrawOneLine(painter, area, align)) return;
     const int horizontal = align == SS_RIGHT    ? Qt::AlignRight
                            : align == SS_CENTER ? Qt::AlignHCenter
                                                 : Qt::AlignLeft;
@@ -168,6 +158,34 @@ class StaticControl : public QWidget {
   }
 
  private:
+  // A line is measured with its trailing blanks, as the window system
+  // measures it ("VISA:  " stands two blanks off the right edge); where that
+  // does not fit, the blanks go, as at a line break. Our font's fractional
+  // advances run wider than the original's whole-pixel ones, so a line that
+  // misses by no more than kCondensePercent is condensed to fit rather
+  // than wrapped. False when the line needs wrapping.
+  bool DrawOneLine(QPainter& painter, const QRect& area, DWORD align) const {
+    constexpr int kCondensePercent = 15;
+    QString line = text_;
+    QFont lineFont = font();
+    int width = QFontMetrics(lineFont).horizontalAdvance(line);
+    if (width > area.width()) {
+      while (line.endsWith(u' ')) line.chop(1);
+      width = QFontMetrics(lineFont).horizontalAdvance(line);
+    }
+    if (width > area.width() * (100 + kCondensePercent) / 100) return false;
+    if (width > area.width()) {
+      lineFont.setStretch(area.width() * 100 / width);
+      width = std::min(area.width(), QFontMetrics(lineFont).horizontalAdvance(line));
+    }
+    int x = area.left();
+    if (align == SS_RIGHT) x = area.left() + area.width() - width;
+    if (align == SS_CENTER) x = area.left() + (area.width() - width) / 2;
+    painter.setFont(lineFont);
+    painter.drawText(x, area.top() + QFontMetrics(lineFont).ascent(), line);
+    return true;
+  }
+
   QString text_;
   const DWORD style_;
 };

@@ -1,0 +1,344 @@
+// The analysis dialog built from template 1, driven through real input events
+// on the offscreen platform.
+#include "tmaindlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstring>
+#include <string>
+
+#include "decimaltext.h"
+#include "framework.h"
+#include "modal_watcher.h"
+#include "window_p.h"
+
+namespace {
+
+using quelbor_test::Events;
+using quelbor_test::ModalWatcher;
+
+std::string Text(QWidget* control) {
+  char buffer[300];
+  GetWindowText(HandleFromWidget(control), buffer, sizeof buffer);
+  return buffer;
+}
+
+class TMainDlgTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { quelbor_test::StartWindowSystem(); }
+
+  void SetUp() override {
+    Events().clear();
+    std::memset(&TMainDlgData, 0, sizeof TMainDlgData);
+    EnableCustomControls(true);
+    dialog = new TMainDlg(nullptr, 1);
+    ASSERT_TRUE(dialog->Create());
+    window = WidgetFromHandle(dialog->GetHandle());
+    ASSERT_NE(window, nullptr);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  }
+
+  void TearDown() override { delete dialog; }
+
+  QLineEdit* Edit(int id) { return dynamic_cast<QLineEdit*>(FindControl(window, id)); }
+  QPushButton* Button(int id) { return dynamic_cast<QPushButton*>(FindControl(window, id)); }
+
+  // A click into the field, then one key press per character; keys beyond
+  // ASCII arrive with their text only, as from a keyboard layout that has them.
+  void Type(int id, const QString& text) {
+    QLineEdit* edit = Edit(id);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    for (const QChar c : text) {
+      if (c.unicode() < 0x80) {
+        QTest::keyClick(edit, c.toLatin1());
+      } else {
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+      }
+    }
+  }
+
+  void TypeAll(std::initializer_list<std::pair<int, const char*>> inputs) {
+    for (const auto& [id, text] : inputs) Type(id, text);
+  }
+
+  // The first worked example: 250, 202.76, affordable.
+  void TypeFirstExample() {
+    TypeAll({{IDC_VISA, "50"}, {IDC_CAR, "200"}, {IDC_PRINCIPLE, "10000"},
+             {IDC_INTEREST, "8"}, {IDC_TERM, "5"}, {IDC_INCOME, "3000"}});
+  }
+
+  void ExpectEveryFieldEmpty();
+
+  // The three results as the window system gives them.
+  std::string Total() { return Text(Edit(IDC_TOTAL)); }
+  std::string Payment() { return Text(Edit(IDC_PAYMENT)); }
+  std::string Verdict() { return Text(Edit(IDC_SOLUTION)); }
+
+  TMainDlg* dialog = nullptr;
+  QWidget* window = nullptr;
+};
+
+struct TemplateItem {
+  const char* className;
+  int id;
+  int x, y, cx, cy;
+  const char* text;
+  bool tabStop;
+  bool readOnly;
+};
+
+const TemplateItem kTemplate1[] = {
+  {"EDIT",      101,   89,  30,  50,  10,  "", true, false},
+  {"EDIT",      102,   89,  45,  50,  10,  "", true, false},
+  {"EDIT",      103,   89,  60,  50,  10,  "", true, false},
+  {"EDIT",      104,   89,  75,  50,  10,  "", true, false},
+  {"EDIT",      105,   89,  90,  50,  10,  "", true, false},
+  {"EDIT",      106,   89,  105, 50,  10,  "", true, false},
+  {"EDIT",      109,   89,  120, 50,  10,  "", true, false},
+  {"EDIT",      108,   89,  135, 50,  10,  "", true, false},
+  {"EDIT",      107,   89,  150, 50,  10,  "", true, false},
+  {"EDIT",      116,   89,  165, 50,  10,  "", false, true},
+  {"EDIT",      110,   225, 30,  60,  10,  "", true, false},
+  {"EDIT",      111,   225, 45,  60,  10,  "", true, false},
+  {"EDIT",      114,   225, 60,  60,  10,  "", true, false},
+  {"EDIT",      113,   225, 75,  60,  10,  "", false, true},
+  {"EDIT",      117,   225, 120, 60,  10,  "", true, false},
+  {"BUTTON",    112,   175, 170, 50,  14,  "&Calculate", true, false},
+  {"BUTTON",    115,   240, 170, 50,  14,  "C&lear", true, false},
+  {"BorStatic", 65535, 29,  10,  105, 10,  "Minimum Payment Due Monthly", false, false},
+  {"BorStatic", 65535, 19,  30,  55,  8,   "VISA:  ", false, false},
+  {"BorStatic", 65535, 19,  45,  55,  8,   "MASTERCARD:  ", false, false},
+  {"BorStatic", 65535, 19,  60,  55,  8,   "CAR PAYMENT:  ", false, false},
+  {"BorStatic", 65535, 19,  75,  55,  8,   "STORE CREDIT:  ", false, false},
+  {"BorStatic", 65535, 19,  90,  55,  8,   "STORE CREDIT:  ", false, false},
+  {"BorStatic", 65535, 19,  105, 55,  8,   "STORE CREDIT:  ", false, false},
+  {"BorStatic", 65535, 19,  120, 55,  8,   "STUDENT LOANS:  ", false, false},
+  {"BorStatic", 65535, 19,  135, 55,  8,   "CHILD CARE:    ", false, false},
+  {"BorStatic", 65535, 19,  150, 55,  8,   "OTHER:  ", false, false},
+  {"BorShade",  65535, 12,  5,   142, 178, "", false, false},
+  {"BorStatic", 65535, 182, 10,  90,  10,  "Estimated Monthly Payment", false, false},
+  {"BorStatic", 65535, 170, 30,  50,  10,  "Principle:  ", false, false},
+  {"BorStatic", 65535, 170, 45,  50,  10,  "Interest:  ", false, false},
+  {"BorStatic", 65535, 170, 60,  50,  10,  "Term:  ", false, false},
+  {"BorStatic", 65535, 170, 75,  50,  10,  "Payment:  ", false, false},
+  {"BorShade",  65535, 165, 5,   133, 92,  "", false, false},
+  {"BorStatic", 65535, 19,  165, 55,  8,   "Total:  ", false, false},
+  {"BorStatic", 65535, 174, 106, 116, 10,  "Estimated Pretaxed Monthly Income", false, false},
+  {"BorStatic", 65535, 170, 120, 50,  10,  "Income:  ", false, false},
+  {"BorShade",  65535, 165, 102, 133, 35,  "", false, false},
+  {"EDIT",      118,   167, 142, 130, 25,  "", false, true},
+};
+
+TEST_F(TMainDlgTest, ControlsFollowTemplateOne) {
+  EXPECT_EQ(Text(window), "The Tavrel 1.0");
+  const DialogBaseUnits units = BaseUnitsOf(TemplateFont(8, "Arial"));
+  QWidget* client = DialogClient(window);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->size(), DialogUnitsToPixels(units, 0, 0, 303, 192).size());
+  const QObjectList children = client->children();
+  ASSERT_EQ(children.size(), 39);
+  for (int i = 0; i < 39; ++i) {
+    const TemplateItem& item = kTemplate1[i];
+    SCOPED_TRACE("item " + std::to_string(i + 1));
+    auto* control = dynamic_cast<QWidget*>(children[i]);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(ControlClass(control).toStdString(), item.className);
+    EXPECT_EQ(ControlId(control), item.id);
+    EXPECT_EQ(Text(control), item.text);
+    EXPECT_EQ(control->geometry(), DialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy));
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_EQ((control->focusPolicy() & Qt::TabFocus) != 0, item.tabStop);
+    if (auto* edit = dynamic_cast<QLineEdit*>(control)) {
+      EXPECT_EQ(edit->isReadOnly(), item.readOnly);
+      EXPECT_EQ(edit->alignment() & Qt::AlignHorizontal_Mask, item.id == IDC_SOLUTION ? Qt::AlignHCenter : Qt::AlignLeft);
+      EXPECT_EQ(edit->maxLength(), 254);
+    }
+  }
+  EXPECT_TRUE(Button(CM_CALCULATE)->isDefault());
+  EXPECT_FALSE(Button(CM_CLEAR)->isDefault());
+}
+
+TEST_F(TMainDlgTest, TabVisitsInputsThenButtonsInTemplateOrder) {
+  const int expected[] = {IDC_VISA,     IDC_MASTERCARD, IDC_CAR,      IDC_STORECR1, IDC_STORECR2,
+                          IDC_STORECR3, IDC_STUDENT,    IDC_CHILD,    IDC_OTHER,    IDC_PRINCIPLE,
+                          IDC_INTEREST, IDC_TERM,       IDC_INCOME,   CM_CALCULATE, CM_CLEAR,
+                          IDC_VISA};
+  // The dialog starts with the focus on its first tab stop.
+  ASSERT_EQ(ControlId(QApplication::focusWidget()), IDC_VISA);
+  for (size_t i = 1; i < std::size(expected); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(ControlId(QApplication::focusWidget()), expected[i]) << "after Tab " << i;
+  }
+}
+
+TEST_F(TMainDlgTest, CalculateByClickWritesFiguresAndVerdict) {
+  ModalWatcher watcher;
+  TypeFirstExample();
+  QTest::mouseClick(Button(CM_CALCULATE), Qt::LeftButton);
+  EXPECT_EQ(Total(), "250");
+  EXPECT_EQ(Payment(), "202.76");
+  EXPECT_EQ(Verdict(), "You can afford this loan.");
+  EXPECT_TRUE(watcher.Boxes().empty());
+  EXPECT_EQ(Text(Edit(IDC_VISA)), "50");  // inputs are left as typed
+}
+
+TEST_F(TMainDlgTest, EnterInAnyFieldPressesCalculate) {
+  ModalWatcher watcher;
+  TypeAll({{IDC_VISA, "100"}, {IDC_CAR, "350"}, {IDC_PRINCIPLE, "200000"},
+           {IDC_INTEREST, "7.5"}, {IDC_TERM, "30"}, {IDC_INCOME, "4000"}});
+  QTest::keyClick(Edit(IDC_INCOME), Qt::Key_Return);
+  EXPECT_EQ(Total(), "450");
+  EXPECT_EQ(Payment(), "1398.43");
+  EXPECT_EQ(Verdict(), "You can NOT afford this loan");
+  EXPECT_TRUE(watcher.Boxes().empty());
+}
+
+TEST_F(TMainDlgTest, MnemonicsPressCalculateAndClear) {
+  ModalWatcher watcher;
+  TypeAll({{IDC_PRINCIPLE, "10000"}, {IDC_INTEREST, "8"}, {IDC_TERM, "5"}, {IDC_INCOME, "3000"}});
+  QTest::keyClick(Edit(IDC_INCOME), Qt::Key_C, Qt::AltModifier);
+  QTRY_COMPARE(Payment(), std::string("202.76"));
+  QTest::keyClick(Edit(IDC_INCOME), Qt::Key_L, Qt::AltModifier);
+  QTRY_COMPARE(Payment(), std::string(""));
+  EXPECT_EQ(Text(Edit(IDC_INCOME)), "");
+}
+
+TEST_F(TMainDlgTest, BlankLoanFieldsBeepAndWarnInReadingOrderEachWaitingForTheUser) {
+  std::vector<std::string> totalWhileBoxOpen;
+  ModalWatcher watcher([&](const quelbor_test::SeenBox&) { totalWhileBoxOpen.push_back(Total()); });
+  Type(IDC_VISA, "50");
+  QTest::mouseClick(Button(CM_CALCULATE), Qt::LeftButton);
+  const std::vector<std::string> expected = {
+    "beep 64", "box ERROR: Income has been set to 1, because you have left it blank!",
+    "beep 64", "box ERROR: Interest has been set to 1, because you have left it blank!",
+    "beep 64", "box ERROR: Principle has been set to 1, because you have left it blank!",
+    "beep 64", "box ERROR: Term has been set to 1, because you have left it blank!",
+  };
+  EXPECT_EQ(Events(), expected);
+  for (const auto& box : watcher.Boxes()) {
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_FALSE(box.hasOwner);
+  }
+  // Every box held the run up: nothing was written before the last was dismissed.
+  EXPECT_EQ(totalWhileBoxOpen, std::vector<std::string>(4, ""));
+  EXPECT_EQ(Total(), "50");
+  EXPECT_EQ(Payment(), "0.08");
+  EXPECT_EQ(Verdict(), "You can NOT afford this loan");
+  EXPECT_EQ(Text(Edit(IDC_INCOME)), "");  // the default is not written back
+}
+
+void TMainDlgTest::ExpectEveryFieldEmpty() {
+  for (const TemplateItem& item : kTemplate1) {
+    if (std::strcmp(item.className, "EDIT") == 0) {
+      EXPECT_EQ(Text(Edit(item.id)), "") << item.id;
+    }
+  }
+}
+
+TEST_F(TMainDlgTest, ClearEmptiesEveryFieldAndCalculateAfterItWarnsFourTimes) {
+  ModalWatcher watcher;
+  TypeFirstExample();
+  QTest::mouseClick(Button(CM_CALCULATE), Qt::LeftButton);
+  ASSERT_EQ(Verdict(), "You can afford this loan.");
+  QWidget* focusBefore = QApplication::focusWidget();
+  QTest::keyClick(focusBefore, Qt::Key_L, Qt::AltModifier);
+  QTest::qWait(200);  // a mnemonic presses its button after a short press animation
+  ExpectEveryFieldEmpty();
+  EXPECT_EQ(QApplication::focusWidget(), focusBefore);
+  EXPECT_TRUE(watcher.Boxes().empty());
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(watcher.Boxes().size(), 4u);
+  EXPECT_EQ(Total(), "0");
+  EXPECT_EQ(Payment(), "0.08");
+  EXPECT_EQ(Verdict(), "You can afford this loan.");
+}
+
+TEST_F(TMainDlgTest, ClearOnAnEmptyDialogChangesNothing) {
+  ModalWatcher watcher;
+  QTest::mouseClick(Button(CM_CLEAR), Qt::LeftButton);
+  ExpectEveryFieldEmpty();
+  EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(TMainDlgTest, PastedLongTextIsKeptTo254AndReadAsItsFirstNine) {
+  ModalWatcher watcher;
+  QString digits;
+  for (int i = 0; i < 300; ++i) digits += QChar(u'1' + i % 9);
+  QApplication::clipboard()->setText(digits);
+  QTest::mouseClick(Edit(IDC_VISA), Qt::LeftButton);
+  QTest::keyClick(Edit(IDC_VISA), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Text(Edit(IDC_VISA)), digits.left(254).toStdString());
+  TypeAll({{IDC_PRINCIPLE, "0"}, {IDC_INTEREST, "8"}, {IDC_TERM, "5"}, {IDC_INCOME, "3000"}});
+  QTest::mouseClick(Button(CM_CALCULATE), Qt::LeftButton);
+  char expected[32];
+  EXPECT_EQ(Total(), FormatSignificant(123456789.0, 7, expected));
+}
+
+// Characters beyond Latin-1 arrive as one byte of 128 or above and never
+// count as a digit, a sign or a blank.
+TEST_F(TMainDlgTest, CharactersBeyondLatin1NeverCountAsNumberParts) {
+  struct Case {
+    const char16_t* typed;
+    const char* read;
+    const char* total;
+  };
+  const Case cases[] = {
+    {u"12\u20AC5", "12\xBF" "5", "12"},  // euro sign: the number stops there
+    {u"\u20AC5", "\xBF" "5", "0"},       // not skipped as a blank would be
+    {u"\u22125", "\xBF" "5", "0"},       // minus sign: not a sign
+    {u"\u0665", "\xBF", "0"},            // Arabic-Indic five: not a digit
+    {u"\u00E95", "\xE9" "5", "0"},       // Latin-1 itself passes through
+  };
+  ModalWatcher watcher;
+  TypeAll({{IDC_PRINCIPLE, "0"}, {IDC_INTEREST, "8"}, {IDC_TERM, "5"}, {IDC_INCOME, "3000"}});
+  for (const Case& c : cases) {
+    const QString typed = QString::fromUtf16(c.typed);
+    SCOPED_TRACE(typed.toStdString());
+    Edit(IDC_VISA)->clear();
+    Type(IDC_VISA, typed);
+    EXPECT_EQ(Text(Edit(IDC_VISA)), c.read);
+    QTest::mouseClick(Button(CM_CALCULATE), Qt::LeftButton);
+    EXPECT_EQ(Total(), c.total);
+  }
+  EXPECT_TRUE(watcher.Boxes().empty());
+}
+
+TEST_F(TMainDlgTest, ResultFieldsRefuseTyping) {
+  for (int id : {IDC_TOTAL, IDC_PAYMENT, IDC_SOLUTION}) {
+    Type(id, "123");
+    EXPECT_EQ(Text(Edit(id)), "") << id;
+  }
+}
+
+TEST_F(TMainDlgTest, TypingStopsOnceTheVisibleWidthIsFull) {
+  QLineEdit* visa = Edit(IDC_VISA);
+  const QString typed(40, u'8');
+  Type(IDC_VISA, typed);
+  const QString kept = visa->text();
+  EXPECT_LT(kept.size(), typed.size());
+  EXPECT_GT(kept.size(), 5);
+  EXPECT_LT(visa->fontMetrics().horizontalAdvance(kept), visa->width());
+  // Room freed by a deletion takes one more character again.
+  QTest::keyClick(visa, Qt::Key_Backspace);
+  QTest::keyClicks(visa, "88");
+  EXPECT_EQ(visa->text(), kept);
+}
+
+TEST_F(TMainDlgTest, SavesAPictureOfTheDialog) {
+  ModalWatcher watcher;
+  TypeFirstExample();
+  QTest::mouseClick(Button(CM_CALCULATE), Qt::LeftButton);
+  const QString path = QStringLiteral(QUELBOR_TEST_OUTPUT_DIR "/tmaindlg.png");
+  EXPECT_TRUE(window->grab().save(path));
+}
+
+}  // namespace
