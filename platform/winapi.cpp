@@ -2,6 +2,8 @@
 #include "winapi.h"
 
 #include <QApplication>
+#include <QInputDevice>
+#include <QPointingDevice>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -96,6 +98,10 @@ void EnsureWindowSystem(int argc, char** argv) {
     argv = fallbackArgv;
   }
   application = new QApplication(storedArgc, argv);
+  // The input devices are the application's children but sit in a toolkit
+  // registry made on first use; made now, it outlives the handler below.
+  QPointingDevice::primaryPointingDevice();
+  QInputDevice::primaryKeyboard();
   // Widgets still alive at exit go with the application object, before the
   // toolkit's own statics are torn down.
   std::atexit([] {
