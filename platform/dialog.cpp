@@ -23,6 +23,10 @@
 // with Arial's metrics, for "Arial").
 QFont TemplateFont(int pointSize, const char* faceName) {
   QFont font(QString::fromLatin1(faceName != nullptr ? faceName : ""));
+  // Where the face is missing, Liberation Sans is next in line: Arial's
+  // metrics, and near "MS Sans Serif", which fontconfig would give a far
+  // wider face.
+  font.setFamilies({font.family(), QStringLiteral("Liberation Sans")});
   font.setPixelSize(static_cast<int>(std::lround(pointSize * 96.0 / 72.0)));
   font.setWeight(QFont::Normal);
   font.setStyleHint(QFont::SansSerif);
