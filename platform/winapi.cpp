@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "controls_p.h"
@@ -97,15 +96,8 @@ void EnsureWindowSystem(int argc, char** argv) {
   } else {
     argv = fallbackArgv;
   }
+  // Kept for the life of the process, like the original's one message queue:
+  // deleting it from an exit handler would run after the toolkit's own
+  // statics are gone.
   application = new QApplication(storedArgc, argv);
-  // The input devices are the application's children but sit in a toolkit
-  // registry made on first use; made now, it outlives the handler below.
-  QPointingDevice::primaryPointingDevice();
-  QInputDevice::primaryKeyboard();
-  // Widgets still alive at exit go with the application object, before the
-  // toolkit's own statics are torn down.
-  std::atexit([] {
-    delete application;
-    application = nullptr;
-  });
 }
