@@ -1,1 +1,113 @@
-// quelbor-calc --csv throughput on a generated batch.
+// quelbor-calc --csv throughput on a generated batch, and the program's peak
+// memory for a short and a long one, which should be the same.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+// Removes the generated batches when the run ends.
+class BatchFiles {
+ public:
+  BatchFiles() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quelbor_batch_XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) directory_ = pattern;
+  }
+  ~BatchFiles() {
+    for (const auto& entry : paths_) std::remove(entry.second.c_str());
+    if (!directory_.empty()) rmdir(directory_.c_str());
+  }
+  BatchFiles(const BatchFiles&) = delete;
+  BatchFiles& operator=(const BatchFiles&) = delete;
+
+  // A file of `rows` applicants with every field filled in, written once.
+  const std::string& Path(std::int64_t rows) {
+    auto found = paths_.find(rows);
+    if (found != paths_.end()) return found->second;
+    const std::string path = directory_ + "/batch_" + std::to_string(rows) + ".csv";
+    Write(path, rows);
+    return paths_.emplace(rows, path).first->second;
+  }
+
+ private:
+  static void Write(const std::string& path, std::int64_t rows) {
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) return;
+    std::fputs("id,visa,mastercard,car,store-credit-1,store-credit-2,store-credit-3,student,child,"
+               "other,principle,interest,term,income\n", file);
+    std::mt19937 random(20240611);
+    const auto pick = [&random](int low, int high) {
+      return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    for (std::int64_t row = 0; row < rows; ++row) {
+      std::fprintf(file, "A%lld,%d,%d.%02d,%d,%d,0,,%d.50,%d,%d,%d,%d.%d,%d,%d\n",
+                   static_cast<long long>(row), pick(0, 500), pick(0, 300), pick(0, 99), pick(0, 900),
+                   pick(0, 120), pick(0, 400), pick(0, 800), pick(0, 90), pick(1000, 400000),
+                   pick(0, 15), pick(0, 9), pick(1, 30), pick(800, 12000));
+    }
+    std::fclose(file);
+  }
+
+  std::string directory_;
+  std::map<std::int64_t, std::string> paths_;
+};
+
+BatchFiles& Files() {
+  static BatchFiles files;
+  return files;
+}
+
+// Runs quelbor-calc --csv on `input` with its output thrown away; returns
+// the child's peak resident set in KiB, or -1 when it failed.
+long RunBatch(const std::string& input) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  char program[] = QUELBOR_CALC_PATH;
+  char option[] = "--csv";
+  char* argv[] = {program, option, nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return usage.ru_maxrss;
+}
+
+void BM_Batch_QuelborCalcCsv(benchmark::State& state) {
+  const std::int64_t rows = state.range(0);
+  const std::string& input = Files().Path(rows);
+  long peakKib = 0;
+  for (auto _ : state) {
+    const long rss = RunBatch(input);
+    if (rss < 0) {
+      state.SkipWithError("quelbor-calc --csv failed");
+      return;
+    }
+    if (rss > peakKib) peakKib = rss;
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+  state.counters["rows_per_second"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * rows), benchmark::Counter::kIsRate);
+  state.counters["peak_rss_KiB"] = static_cast<double>(peakKib);
+}
+// Real time: the work happens in the child, not in this process.
+BENCHMARK(BM_Batch_QuelborCalcCsv)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -74,28 +74,25 @@ class OutBuffer {
   size_t size_ = 0;
 };
 
-// Bytes that force quotes anywhere in a cell: , " CR LF.
+// Bytes that make a cell go out quoted: , " CR LF anywhere, and a space or
+// tab at either end, which a reader might strip.
 struct QuoteBytes {
   bool anywhere[256] = {};
+  bool atEdge[256] = {};
   constexpr QuoteBytes() {
-    anywhere[static_cast<unsigned char>(',')] = true;
-    anywhere[static_cast<unsigned char>('"')] = true;
-    anywhere[static_cast<unsigned char>('\r')] = true;
-    anywhere[static_cast<unsigned char>('\n')] = true;
+    for (const char c : {',', '"', '\r', '\n'}) anywhere[static_cast<unsigned char>(c)] = true;
+    for (const char c : {' ', '\t'}) atEdge[static_cast<unsigned char>(c)] = true;
   }
 };
 constexpr QuoteBytes kQuoteBytes;
 
-// Also a space or tab at either end, which a reader might strip.
-bool NeedsQuotes(std::string_view cell) {
-  if (cell.empty()) return false;
-  const char first = cell.front();
-  const char last = cell.back();
-  if (first == ' ' || first == '\t' || last == ' ' || last == '\t') return true;
-  bool found = false;
-  for (const char c : cell) found |= kQuoteBytes.anywhere[static_cast<unsigned char>(c)];
-  return found;
-}
+// Where a field's text of the current row is: in the output as written, or,
+// when it had to be quoted there, in a copy.
+struct FieldCell {
+  size_t offset;  // in the output buffer
+  size_t length;
+  bool copied;
+};
 
 class Batch {
  public:
@@ -115,7 +112,8 @@ class Batch {
   void Cell(std::string_view cell);
   void RowEnd(int terminator);
   void HeaderEnd(int terminator);
-  void WriteCell(std::string_view cell);
+  // Returns true when the cell went out as it is, at `offset` in out_.
+  bool WriteCell(std::string_view cell, size_t* offset = nullptr);
   // Feeds one piece of input that ends at a line feed or at the block's end.
   bool Parse(const char* data, size_t length, bool endsLine);
   // Remembers the first fault; later ones follow from it.
@@ -136,6 +134,10 @@ class Batch {
   const char* lineEnd_ = "\n";    // output rows end as the header does
 
   size_t column_ = 0;     // cells seen in the current row
+  FieldCell fieldCells_[kFieldCount] = {};
+  std::string fieldCopies_[kFieldCount];
+  Field givenFields_[kFieldCount] = {};  // the fields the current row has given
+  int givenCount_ = 0;
   OutBuffer out_{kFlushSize + kFlushSize / 4};
   size_t rowStart_ = 0;   // where the current, incomplete row begins in out_
 
@@ -159,12 +161,26 @@ void Batch::Fail(uint64_t line, const std::string& message) {
   error_ = "line " + std::to_string(line) + ": " + message;
 }
 
-void Batch::WriteCell(std::string_view cell) {
-  if (!NeedsQuotes(cell)) {
-    out_.Append(cell);
-    return;
+bool Batch::WriteCell(std::string_view cell, size_t* offset) {
+  // One pass copies the cell and looks for what forces quotes; the cell is
+  // written again, quoted, only when it has any.
+  const size_t length = cell.size();
+  char* const begin = out_.Room(2 * length + 2);
+  bool special = false;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = cell[i];
+    begin[i] = c;
+    special |= kQuoteBytes.anywhere[static_cast<unsigned char>(c)];
   }
-  char* const begin = out_.Room(2 * cell.size() + 2);
+  if (length > 0) {
+    special |= kQuoteBytes.atEdge[static_cast<unsigned char>(cell.front())] ||
+               kQuoteBytes.atEdge[static_cast<unsigned char>(cell.back())];
+  }
+  if (!special) {
+    if (offset != nullptr) *offset = out_.size();
+    out_.Commit(length);
+    return true;
+  }
   char* next = begin;
   *next++ = '"';
   for (const char c : cell) {
@@ -173,6 +189,7 @@ void Batch::WriteCell(std::string_view cell) {
   }
   *next++ = '"';
   out_.Commit(static_cast<size_t>(next - begin));
+  return false;
 }
 
 void Batch::Cell(std::string_view cell) {
@@ -191,10 +208,17 @@ void Batch::Cell(std::string_view cell) {
     return;
   }
   if (column_ > 0) out_.Put(',');
-  WriteCell(cell);
-  const int field = columnField_[column_];
-  if (field != kNoField) fields_.SetText(static_cast<Field>(field), cell);
-  ++column_;
+  const int field = columnField_[column_++];
+  if (field == kNoField) {
+    WriteCell(cell);
+    return;
+  }
+  // The text is handed over at the row's end: out_ may move until then.
+  FieldCell& spot = fieldCells_[field];
+  spot.copied = !WriteCell(cell, &spot.offset);
+  spot.length = cell.size();
+  if (spot.copied) fieldCopies_[field].assign(cell);
+  givenFields_[givenCount_++] = static_cast<Field>(field);
 }
 
 void Batch::HeaderEnd(int terminator) {
@@ -239,13 +263,20 @@ void Batch::RowEnd(int terminator) {
   } else {
     // A short row: the missing cells are empty, so its results still line up.
     for (; column_ < columnField_.size(); ++column_) out_.Put(',');
+    for (int i = 0; i < givenCount_; ++i) {
+      const int field = static_cast<int>(givenFields_[i]);
+      const FieldCell& spot = fieldCells_[field];
+      fields_.SetInput(givenFields_[i], spot.copied ? std::string_view(fieldCopies_[field])
+                                                    : std::string_view(out_.data() + spot.offset, spot.length));
+    }
+    givenCount_ = 0;
     Calculate(fields_);
     out_.Put(',');
-    WriteCell(fields_.Text(Field::Total));
+    WriteCell(fields_.Output(Field::Total));
     out_.Put(',');
-    WriteCell(fields_.Text(Field::Payment));
+    WriteCell(fields_.Output(Field::Payment));
     out_.Put(',');
-    WriteCell(fields_.Text(Field::Solution));
+    WriteCell(fields_.Output(Field::Solution));
     out_.Put(',');
     WriteCell(fields_.Warnings());
     out_.Append(lineEnd_);

@@ -63,11 +63,11 @@ class ScenarioFields : public quelbor::TextFields {
 int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount]) {
   ScenarioFields fields;
   for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
-    fields.SetText(quelbor::kInputFields[i].field, texts[i]);
+    fields.SetInput(quelbor::kInputFields[i].field, texts[i]);
   }
   quelbor::Calculate(fields);
-  std::printf("Total: %s\nPayment: %s\n%s\n", fields.Text(Field::Total).c_str(),
-              fields.Text(Field::Payment).c_str(), fields.Text(Field::Solution).c_str());
+  std::printf("Total: %s\nPayment: %s\n%s\n", fields.Output(Field::Total).c_str(),
+              fields.Output(Field::Payment).c_str(), fields.Output(Field::Solution).c_str());
   if (std::fflush(stdout) != 0) {
     std::perror("quelbor-calc: cannot write the output");
     return quelbor::kExitBadInput;

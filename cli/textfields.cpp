@@ -34,19 +34,20 @@ const InputField* FindInputField(std::string_view name) noexcept {
 }
 
 void TextFields::Clear() noexcept {
-  for (std::string& text : text_) text.clear();
+  for (std::string_view& text : input_) text = {};
+  for (std::string& text : output_) text.clear();
   warnings_.clear();
 }
 
 void TextFields::Read(Field field, char* buffer, int count) {
   if (count <= 0) return;
-  const std::string& text = text_[Index(field)];
+  const std::string_view text = input_[Index(field)];
   const size_t length = std::min(text.size(), static_cast<size_t>(count - 1));
   std::memcpy(buffer, text.data(), length);
   buffer[length] = '\0';
 }
 
-void TextFields::Write(Field field, const char* text) { text_[Index(field)].assign(text); }
+void TextFields::Write(Field field, const char* text) { output_[Index(field)].assign(text); }
 
 void TextFields::Warn(const char* text) {
   if (!warnings_.empty()) warnings_ += '|';

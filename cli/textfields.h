@@ -24,13 +24,14 @@ extern const char kPrincipalAlias[];
 // The field named `name` (or its alias), or nullptr.
 const InputField* FindInputField(std::string_view name) noexcept;
 
-// Every field's text as a string; a run's warnings gather joined with '|'.
+// The inputs are views of texts that the caller keeps alive through the run;
+// what the run writes is copied, and its warnings gather joined with '|'.
 // Strings keep their capacity across Clear, so a batch allocates only while
 // its texts are still growing.
 class TextFields : public FieldOperations {
  public:
-  void SetText(Field field, std::string_view text) { text_[Index(field)].assign(text); }
-  const std::string& Text(Field field) const { return text_[Index(field)]; }
+  void SetInput(Field field, std::string_view text) { input_[Index(field)] = text; }
+  const std::string& Output(Field field) const { return output_[Index(field)]; }
   const std::string& Warnings() const { return warnings_; }
   // Every field blank and no warnings, as before a first run.
   void Clear() noexcept;
@@ -42,7 +43,8 @@ class TextFields : public FieldOperations {
  private:
   static int Index(Field field) { return static_cast<int>(field); }
 
-  std::string text_[kFieldCount];
+  std::string_view input_[kFieldCount];
+  std::string output_[kFieldCount];
   std::string warnings_;
 };
 
