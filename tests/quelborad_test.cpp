@@ -1,0 +1,183 @@
+// The About box over template 22000, and version resource 1.
+#include "quelborad.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontInfo>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+
+#include "controls_p.h"
+#include "framework.h"
+#include "module.h"
+#include "quelbor_version.h"
+#include "shell_p.h"
+#include "window_p.h"
+
+namespace {
+
+class AboutBox : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureWindowSystem();
+    InstallSystemKeys();
+    EnableCustomControls(true);
+  }
+
+  // Runs the box; while it is open, during runs with the box as argument.
+  static int ExecuteWith(const std::function<void(QDialog*)>& during) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ran = box != nullptr;
+      if (box == nullptr) return;
+      EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+      during(box);
+      // A box the case left open must not hang the test.
+      if (QApplication::activeModalWidget() == box) box->done(-2);
+    });
+    quelborAboutDlg about(nullptr, 22000, nullptr);
+    const int result = about.Execute();
+    EXPECT_TRUE(ran) << "the box never showed";
+    return result;
+  }
+
+  static QWidget* Control(QDialog* box, int index) {
+    const auto controls = DialogClient(box)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    return index < controls.size() ? controls[index] : nullptr;
+  }
+};
+
+const char kVerse[] =
+    "\"For God so loved the world, that he gave his only begotten Son, that whosoever "
+    "believeth in him should not perish, but have everlasting life.\"\n"
+    "                                   John 3:16";
+
+TEST_F(AboutBox, ShowsTheTemplateTextsUnchangedInTemplateOrder) {
+  struct Row {
+    const char* className;
+    int id;
+    int x, y, cx, cy;
+    std::string text;
+  };
+  const Row rows[] = {
+    {"BorStatic", 0xFFFF, 44, 10, 110, 10, "Tavrel 1.0"},
+    {"BorStatic", 0xFFFF, 44, 25, 110, 10, "Written by:"},
+    {"BorStatic", 0xFFFF, 44, 40, 110, 10, QUELBOR_COMPANY_NAME},
+    {"BorStatic", 0xFFFF, 32, 55, 135, 18,
+     std::string(QUELBOR_COMPANY_ADDRESS) + "\n" + QUELBOR_COMPANY_TELEPHONE},
+    {"BorShade", 0xFFFF, 16, 7, 167, 72, ""},
+    {"BorBtn", IDOK, 16, 125, 37, 25, "Button"},
+    {"BorStatic", 0xFFFF, 39, 86, 120, 10, std::string("\"") + QUELBOR_SLOGAN + "\""},
+    {"STATIC", 0xFFFF, 70, 108, 117, 45, kVerse},
+    {"BorShade", 0xFFFF, 38, 83, 123, 16, ""},
+    {"BorShade", 0xFFFF, 69, 107, 120, 48, ""},
+  };
+  ExecuteWith([&](QDialog* box) {
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("About The Tavrel"));
+    const DialogBaseUnits units = BaseUnitsOf(TemplateFont(8, "MS Sans Serif"));
+    EXPECT_EQ(box->size(), DialogUnitsToPixels(units, 29, 18, 199, 163).size());
+    const auto controls = DialogClient(box)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(controls.size(), 10);
+    for (int i = 0; i < 10; ++i) {
+      SCOPED_TRACE("control " + std::to_string(i + 1));
+      const Row& row = rows[i];
+      EXPECT_EQ(ControlClass(controls[i]), QString::fromLatin1(row.className));
+      EXPECT_EQ(ControlId(controls[i]), row.id);
+      EXPECT_EQ(controls[i]->geometry(), DialogUnitsToPixels(units, row.x, row.y, row.cx, row.cy));
+      EXPECT_EQ(ToWindowText(WindowTextOf(controls[i])).toStdString(), row.text);
+    }
+  });
+}
+
+TEST_F(AboutBox, VerseReferenceLineIsThirtyFiveSpacesThenTheReference) {
+  const std::string verse = kVerse;
+  const size_t lineFeed = verse.find('\n');
+  ASSERT_NE(lineFeed, std::string::npos);
+  EXPECT_EQ(verse.front(), '"');
+  EXPECT_EQ(verse[lineFeed - 1], '"');
+  EXPECT_EQ(verse.substr(lineFeed + 1), std::string(35, ' ') + "John 3:16");
+}
+
+TEST_F(AboutBox, TemplateFontIsLiberationSansStandingInForMsSansSerif) {
+  ExecuteWith([](QDialog* box) {
+    EXPECT_EQ(QFontInfo(box->font()).family(), QStringLiteral("Liberation Sans"));
+  });
+}
+
+TEST_F(AboutBox, OkButtonHoldsTheFocus) {
+  ExecuteWith([](QDialog* box) {
+    QWidget* ok = FindControl(box, IDOK);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), ok);
+  });
+}
+
+TEST_F(AboutBox, EnterOkEscCloseAndAltF4EndIt) {
+  struct Case {
+    const char* how;
+    std::function<void(QDialog*)> end;
+    int result;
+  };
+  const Case cases[] = {
+    {"Enter", [](QDialog* box) { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return); }, IDOK},
+    {"OK", [](QDialog* box) { QTest::mouseClick(FindControl(box, IDOK), Qt::LeftButton); }, IDOK},
+    {"Esc", [](QDialog* box) { QTest::keyClick(box, Qt::Key_Escape); }, IDCANCEL},
+    {"Close", [](QDialog* box) { box->close(); }, IDCANCEL},
+    {"Alt+F4", [](QDialog* box) { QTest::keyClick(box, Qt::Key_F4, Qt::AltModifier); }, IDCANCEL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    EXPECT_EQ(ExecuteWith(c.end), c.result);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+}
+
+TEST_F(AboutBox, DestroyingAnUnrunBoxIsHarmless) {
+  auto* about = new quelborAboutDlg(nullptr, 22000, nullptr);
+  EXPECT_EQ(about->GetHandle(), nullptr);
+  delete about;
+}
+
+TEST(VersionResource, CarriesTheProductAndVersionData) {
+  const VERSIONINFO* version = GetApplicationModule()->FindVersion(1);
+  ASSERT_NE(version, nullptr);
+  const WORD oneZero[4] = {1, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(version->FileVersion[i], oneZero[i]);
+    EXPECT_EQ(version->ProductVersion[i], oneZero[i]);
+  }
+  EXPECT_EQ(version->FileFlagsMask, 0u);
+  EXPECT_EQ(version->FileFlags, 0x3Fu);
+  EXPECT_EQ(version->FileOS, 1u);    // VOS__WINDOWS16
+  EXPECT_EQ(version->FileType, 1u);  // VFT_APP
+  EXPECT_EQ(version->FileSubtype, 0u);
+  EXPECT_STREQ(version->StringTable, "040904E4");
+  EXPECT_EQ(version->Language, 0x0409);
+  EXPECT_EQ(version->CodePage, 0x04E4);
+
+  const VERSIONSTRING expected[] = {
+    {"CompanyName", QUELBOR_COMPANY_NAME},
+    {"FileDescription", "quelbor for Windows"},
+    {"FileVersion", "1.0"},
+    {"InternalName", "quelbor"},
+    {"LegalCopyright", QUELBOR_LEGAL_COPYRIGHT},
+    {"LegalTrademarks", QUELBOR_LEGAL_TRADEMARKS},
+    {"OriginalFilename", "quelbor.EXE"},
+    {"ProductName", "quelbor"},
+    {"ProductVersion", "1.0"},
+  };
+  ASSERT_EQ(version->StringCount, 9);
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE(expected[i].Key);
+    EXPECT_STREQ(version->Strings[i].Key, expected[i].Key);
+    EXPECT_STREQ(version->Strings[i].Value, expected[i].Value);
+  }
+}
+
+}  // namespace
