@@ -2,10 +2,7 @@
 #include "winapi.h"
 
 #include <QApplication>
-#include <QInputDevice>
-#include <QPointingDevice>
 #include <QMessageBox>
-#include <QPushButton>
 
 #include <cstring>
 
