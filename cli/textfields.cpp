@@ -43,7 +43,7 @@ void TextFields::Read(Field field, char* buffer, int count) {
   if (count <= 0) return;
   const std::string_view text = input_[Index(field)];
   const size_t length = std::min(text.size(), static_cast<size_t>(count - 1));
-  std::memcpy(buffer, text.data(), length);
+  if (length > 0) std::memcpy(buffer, text.data(), length);  // a blank view has no data
   buffer[length] = '\0';
 }
 
