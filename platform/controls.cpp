@@ -386,6 +386,9 @@ QString WindowTextOf(const QWidget* window) {
 void SetWindowTextOf(QWidget* window, const QString& text) {
   if (auto* edit = dynamic_cast<QLineEdit*>(window)) {
     edit->setText(text);
+    // The caret goes to the start, so a text wider than the field shows its
+    // beginning, not its end.
+    edit->setCursorPosition(0);
   } else if (auto* button = dynamic_cast<QAbstractButton*>(window)) {
     button->setText(text);
   } else if (auto* label = dynamic_cast<StaticControl*>(window)) {

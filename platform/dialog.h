@@ -14,7 +14,9 @@ class TDialog : public TWindow {
 
   // Makes the dialog's widget tree from the template: inside the parent's
   // window when there is one, else as a top-level window; shown when the
-  // template says WS_VISIBLE. A missing template or an unavailable window
+  // template says WS_VISIBLE. Enter in any control presses the template's
+  // BS_DEFPUSHBUTTON button; Esc does nothing here (it would close the
+  // dialog out of its frame). A missing template or an unavailable window
   // class is reported with a message box and gives false.
   bool Create() override;
 

@@ -46,7 +46,8 @@ class TWindow : public TEventHandler {
   virtual UINT Transfer(void* buffer, TTransferDirection direction);
 
  protected:
-  // True while SetupWindow's children were all created.
+  // Creates or attaches each child that has no window yet; false at the
+  // first that fails (its Create has reported why).
   bool CreateChildren();
   void TransferData(TTransferDirection direction);
 

@@ -312,6 +312,15 @@ TEST_F(TMainDlgTest, CharactersBeyondLatin1NeverCountAsNumberParts) {
   EXPECT_TRUE(watcher.Boxes().empty());
 }
 
+TEST_F(TMainDlgTest, ResultWiderThanItsFieldShowsItsBeginning) {
+  ModalWatcher watcher;
+  TypeAll({{IDC_VISA, "12345678"}, {IDC_PRINCIPLE, "0"}, {IDC_INTEREST, "8"}, {IDC_TERM, "5"},
+           {IDC_INCOME, "3000"}});
+  QTest::mouseClick(Button(CM_CALCULATE), Qt::LeftButton);
+  EXPECT_EQ(Total(), "1.234568e+07");  // written whole, twelve characters
+  EXPECT_EQ(Edit(IDC_TOTAL)->cursorPosition(), 0);
+}
+
 TEST_F(TMainDlgTest, ResultFieldsRefuseTyping) {
   for (int id : {IDC_TOTAL, IDC_PAYMENT, IDC_SOLUTION}) {
     Type(id, "123");
