@@ -1,17 +1,18 @@
 # Front door: `make run` builds and starts the program, `make test` builds and
-# runs every test, `make bench` runs the benchmarks.
+# runs every test, `make bench` runs the benchmarks, `make package` makes the
+# Debian package.
 
 # Debian packages the build, the tests and the benchmarks need.
 PACKAGES := cmake ninja-build g++ pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libcli11-dev libcsv-dev libfast-float-dev \
             qt6-base-dev libgl-dev fonts-liberation2 \
-            xvfb xauth xdotool xclip appstream
+            xvfb xauth xdotool xclip appstream dpkg-dev
 
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps run test bench release asan clean
+.PHONY: all deps run test bench package release asan clean
 
 all: release
 
@@ -30,7 +31,15 @@ release asan: deps
 	cmake --build --preset $@ -j $(JOBS)
 
 run: release
-	@build/release/cli/quelbor-calc --visa 50 --car 200 --principle 10000 --interest 8 --term 5 --income 3000
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display to open The Tavrel's window on; to run it without one: xvfb-run build/release/app/quelbor"; \
+	  exit 1; \
+	fi
+	build/release/app/quelbor
+
+# The Debian package of the desktop program and quelbor-calc.
+package: release
+	cd build/release && cpack -G DEB
 
 test: release asan
 	ctest --preset release -j $(JOBS)

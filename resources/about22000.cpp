@@ -3,10 +3,12 @@
 
 #include "quelbor_version.h"
 
-// The reference line opens with 35 spaces so that it sits under the verse's end.
-#define VERSE                                                                  \
-  "\"For God so loved the world, that he gave his only begotten Son, that "    \
-  "whosoever believeth in him should not perish, but have everlasting life.\"" \
+// In the American Standard Version's words, which keep the verse to four
+// lines of the box; the reference line opens with 35 spaces so that it sits
+// under the verse's end.
+#define VERSE                                                               \
+  "\"For God so loved the world, that he gave his only begotten Son, that " \
+  "whosoever believeth on him should not perish, but have eternal life.\"" \
   "\n                                   John 3:16"
 
 static const DLGITEM Dialog22000Items[] = {

@@ -55,7 +55,7 @@ class AboutBox : public ::testing::Test {
 
 const char kVerse[] =
     "\"For God so loved the world, that he gave his only begotten Son, that whosoever "
-    "believeth in him should not perish, but have everlasting life.\"\n"
+    "believeth on him should not perish, but have eternal life.\"\n"
     "                                   John 3:16";
 
 TEST_F(AboutBox, ShowsTheTemplateTextsUnchangedInTemplateOrder) {
@@ -136,6 +136,14 @@ TEST_F(AboutBox, EnterOkEscCloseAndAltF4EndIt) {
     EXPECT_EQ(ExecuteWith(c.end), c.result);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   }
+}
+
+// For a person to look at; nothing compares it.
+TEST_F(AboutBox, SavesAPictureOfTheBox) {
+  ExecuteWith([](QDialog* box) {
+    const QString path = QStringLiteral(QUELBOR_TEST_OUTPUT_DIR "/about22000.png");
+    EXPECT_TRUE(box->grab().save(path)) << path.toStdString();
+  });
 }
 
 TEST_F(AboutBox, DestroyingAnUnrunBoxIsHarmless) {

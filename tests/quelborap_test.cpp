@@ -351,6 +351,15 @@ TEST_F(QuelborApp, HelpAboutTwiceShowsTheSameBox) {
   });
 }
 
+// For a person to look at; nothing compares it.
+TEST_F(QuelborApp, SavesAPictureOfTheMainWindow) {
+  quelborApp app;
+  RunWith(app, [&] {
+    const QString path = QStringLiteral(QUELBOR_TEST_OUTPUT_DIR "/mainframe.png");
+    EXPECT_TRUE(Frame(app)->grab().save(path)) << path.toStdString();
+  });
+}
+
 TEST_F(QuelborApp, FileExitEndsTheProgramAtOnceWithStatusZero) {
   quelborApp app;
   const int status = RunWith(app, [&] {
