@@ -85,6 +85,15 @@ class ChildDialogWindow : public QWidget {
   int BorderWidth() const { return border_ ? kBorder : 0; }
 
  protected:
+  // A frame sizes its client window to its own client area; the dialog's
+  // client area, and its background, follow.
+  void resizeEvent(QResizeEvent*) override {
+    if (QWidget* client = DialogClient(this)) {
+      client->setGeometry(BorderWidth(), BorderWidth() + CaptionHeight(), width() - 2 * BorderWidth(),
+                          height() - 2 * BorderWidth() - CaptionHeight());
+    }
+  }
+
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     if (border_) {
