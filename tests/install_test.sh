@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# What `cmake --install` lays out, and that the installed pieces agree on the
+# version: quelbor-calc --version, the metainfo release and the About box's
+# version data all come from one place.
+#   install_test.sh CMAKE BUILD-DIR APP-ID
+set -u
+cmake=$1
+build=$2
+id=$3
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+
+for file in bin/quelbor bin/quelbor-calc \
+            share/applications/$id.desktop \
+            share/metainfo/$id.metainfo.xml \
+            share/icons/hicolor/32x32/apps/$id.png \
+            share/icons/hicolor/64x64/apps/$id.png \
+            share/icons/hicolor/128x128/apps/$id.png \
+            share/icons/hicolor/scalable/apps/$id.svg; do
+  [ -s "$prefix/$file" ] || fail "$file is not installed"
+done
+[ -x "$prefix/bin/quelbor" ] || fail "bin/quelbor is not executable"
+
+desktop=$prefix/share/applications/$id.desktop
+grep -qx 'Name=The Tavrel' "$desktop" || fail "the desktop entry is not named \"The Tavrel\""
+grep -qx 'Exec=quelbor' "$desktop" || fail "the desktop entry does not start quelbor"
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the installed icon"
+[ "$(head -c 8 "$prefix/share/icons/hicolor/32x32/apps/$id.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+  fail "the 32x32 icon is no PNG"
+
+calc_version=$("$prefix/bin/quelbor-calc" --version | head -n 1 | awk '{print $NF}')
+meta_version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$prefix/share/metainfo/$id.metainfo.xml")
+[ -n "$calc_version" ] && [ "$calc_version" = "$meta_version" ] ||
+  fail "quelbor-calc says version \"$calc_version\", the metainfo \"$meta_version\""
+echo "PASS"
