@@ -104,25 +104,6 @@ class Accelerators : public QObject {
   const ACCELTABLE& Table;
 };
 
-// The frame's client dialog fills the frame's area, maximized too; its
-// client area (background and controls) stretches with it, keeping the
-// border and caption bar around it.
-class ClientAreaFollower : public QObject {
- public:
-  explicit ClientAreaFollower(QWidget* dialog) : QObject(dialog) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Resize) return false;
-    auto* dialog = static_cast<QWidget*>(watched);
-    if (QWidget* area = DialogClient(dialog)) {
-      const int border = area->x();
-      area->resize(dialog->width() - 2 * border, dialog->height() - area->y() - border);
-    }
-    return false;
-  }
-};
-
 QMainWindow* FrameWidgetOf(const TFrameWindow* frame) {
   return static_cast<QMainWindow*>(WidgetFromHandle(frame->GetHandle()));
 }
@@ -259,7 +240,6 @@ bool TFrameWindow::Create() {
       return false;
     }
     const QSize clientSize = client->size();
-    client->installEventFilter(new ClientAreaFollower(client));
     widget->setCentralWidget(client);
     if (ShrinkToClient) {
       widget->resize(clientSize.width(),
