@@ -166,6 +166,41 @@ TEST_F(TMainDlgTest, ControlsFollowTemplateOne) {
   EXPECT_FALSE(Button(CM_CLEAR)->isDefault());
 }
 
+// Blank columns left and right of a control's text as drawn: the first and
+// the last column holding a black pixel.
+std::pair<int, int> TextMargins(QWidget* client, QWidget* control) {
+  const QImage picture = client->grab(control->geometry()).toImage();
+  int first = picture.width();
+  int last = -1;
+  for (int x = 0; x < picture.width(); ++x) {
+    for (int y = 0; y < picture.height(); ++y) {
+      if (qGray(picture.pixel(x, y)) >= 64) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  }
+  return {first, picture.width() - 1 - last};
+}
+
+TEST_F(TMainDlgTest, StaticsAlignAsTheirStylesSay) {
+  QWidget* client = DialogClient(window);
+  const QObjectList items = client->children();
+  auto item = [&](int number) { return static_cast<QWidget*>(items[number - 1]); };
+  const int blanks = item(19)->fontMetrics().horizontalAdvance(QStringLiteral("  "));
+  // SS_RIGHT counts the trailing blanks: "VISA:  " ends two blanks short.
+  const auto [visaLeft, visaRight] = TextMargins(client, item(19));
+  EXPECT_GE(visaRight, blanks - 1);
+  EXPECT_LE(visaRight, blanks + 3);
+  EXPECT_GT(visaLeft, visaRight);
+  // Where the blanks do not fit they go, and the text stands flush right.
+  const auto [storeLeft, storeRight] = TextMargins(client, item(22));
+  EXPECT_LE(storeRight, 3);
+  EXPECT_LE(storeLeft, 6);
+  // SS_CENTER: as much room left as right.
+  const auto [headLeft, headRight] = TextMargins(client, item(18));
+  EXPECT_NEAR(headLeft, headRight, 3);
+}
+
 TEST_F(TMainDlgTest, TabVisitsInputsThenButtonsInTemplateOrder) {
   const int expected[] = {IDC_VISA,     IDC_MASTERCARD, IDC_CAR,      IDC_STORECR1, IDC_STORECR2,
                           IDC_STORECR3, IDC_STUDENT,    IDC_CHILD,    IDC_OTHER,    IDC_PRINCIPLE,
