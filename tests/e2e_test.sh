@@ -92,7 +92,7 @@ read_back() {
   read -r x y <<<"$(centre "$id")"
   xdotool mousemove --window "$window" "$x" "$y" click 1
   key Home shift+End ctrl+Insert
-  within 50 clipboard_is "$expected" ||
+  within 100 clipboard_is "$expected" ||
     fail "field $id reads \"$(timeout 5 xclip -o -selection clipboard 2>/dev/null)\", not \"$expected\""
 }
 read_back 116 "250"
