@@ -29,21 +29,16 @@ TFrameWindow* mainFrame = nullptr;
 void SetMainFrame(TFrameWindow* frame) { mainFrame = frame; }
 TFrameWindow* GetMainFrame() { return mainFrame; }
 
-class TFrameBridge {
- public:
-  static void Closed(TFrameWindow* frame) {
-    if (frame != nullptr && frame == GetMainFrame()) PostQuitMessage(0);
-  }
-};
-
 namespace {
 
 class FrameWidget : public QMainWindow {
  protected:
-  // The frame never asks before it closes: nothing it holds is kept.
+  // The frame never asks before it closes: nothing it holds is kept. The
+  // main window's close is the end of the program.
   void closeEvent(QCloseEvent* event) override {
     event->accept();
-    TFrameBridge::Closed(static_cast<TFrameWindow*>(WindowFromWidget(this)));
+    const TWindow* frame = WindowFromWidget(this);
+    if (frame != nullptr && frame == GetMainFrame()) PostQuitMessage(0);
   }
 };
 

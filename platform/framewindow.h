@@ -9,13 +9,12 @@
 #include "window.h"
 
 // The framework's standard edit commands, which the frame carries out on the
-// focused edit control.
-const UINT CM_EDITUNDO     = 24321;
-const UINT CM_EDITCUT      = 24322;
-const UINT CM_EDITCOPY     = 24323;
-const UINT CM_EDITPASTE    = 24324;
-const UINT CM_EDITCLEAR    = 24326;
-const UINT CM_EDITFINDNEXT = 24353;
+// focused edit control. Find-next (24353) has no handler here.
+const UINT CM_EDITUNDO  = 24321;
+const UINT CM_EDITCUT   = 24322;
+const UINT CM_EDITCOPY  = 24323;
+const UINT CM_EDITPASTE = 24324;
+const UINT CM_EDITCLEAR = 24326;
 
 class TFrameWindow : public TWindow {
  public:
@@ -55,8 +54,6 @@ class TFrameWindow : public TWindow {
   void CmEditClear();
 
  private:
-  friend class TFrameBridge;  // the Qt side: close, keys, menu commands
-
   static const TResponseTableEntry<TFrameWindow> ResponseTable[];
 
   std::string Title;

@@ -315,6 +315,9 @@ TEST_F(QuelborApp, HelpAboutRunsTheBoxModallyAndLeavesTheFields) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(FieldTexts(app), before);
     EXPECT_TRUE(Frame(app)->isVisible());
+    // The same key, once the box is gone, reaches the focused field.
+    QTest::keyClick(Frame(app)->windowHandle(), Qt::Key_9);
+    EXPECT_EQ(visa->text(), QStringLiteral("509"));
   });
 }
 
