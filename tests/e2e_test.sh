@@ -66,8 +66,10 @@ app_pid=$!
 
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^The Tavrel$' | head -n 1)
 [ -n "$window" ] || fail "no window named \"The Tavrel\" appeared"
-# Without a window manager nobody hands out the focus: take it as a click would.
-xdotool windowfocus --sync "$window" || fail "cannot focus the main window"
+# No window manager hands out the focus here: the program takes it itself
+# when it shows its window, a little after the window is mapped.
+focus_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+within 100 focus_is "$window" || fail "the main window did not take the keyboard focus"
 
 key() { xdotool key --clearmodifiers --delay 30 "$@"; }
 type_text() { xdotool type --clearmodifiers --delay 30 "$1"; }
@@ -103,14 +105,14 @@ read_back 118 "You can afford this loan."
 key alt+h a
 about=$(timeout 15 xdotool search --sync --onlyvisible --name '^About The Tavrel$' | head -n 1)
 [ -n "$about" ] || fail "Alt+H, A opened no \"About The Tavrel\" box"
-xdotool windowfocus --sync "$about" 2>/dev/null
+within 100 focus_is "$about" || fail "the About box did not take the keyboard focus"
 key Escape
 about_gone() { ! xdotool search --onlyvisible --name '^About The Tavrel$' >/dev/null; }
 within 100 about_gone || fail "Esc did not close the About box"
-# The fields are as they were.
+# The fields are as they were; the click that reads one puts the keyboard
+# back on the main window, as no window manager does here.
 read_back 113 "202.76"
 
-xdotool windowfocus --sync "$window" || fail "cannot focus the main window again"
 key alt+F4
 # Our child stays a zombie until waited for, so look at its state, not its pid.
 app_gone() {
