@@ -7,7 +7,7 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libcli11-dev libcsv-dev libfast-float-dev \
             qt6-base-dev libgl-dev fonts-liberation2 \
-            xvfb xauth xdotool xclip appstream dpkg-dev
+            xvfb xauth xdotool xclip appstream desktop-file-utils dpkg-dev
 
 JOBS ?= $(shell nproc)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
