@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -361,6 +362,31 @@ TEST_F(QuelborApp, SavesAPictureOfTheMainWindow) {
     const QString path = QStringLiteral(QUELBOR_TEST_OUTPUT_DIR "/mainframe.png");
     EXPECT_TRUE(Frame(app)->grab().save(path)) << path.toStdString();
   });
+}
+
+// The custom controls switched off again: template 1's "bordlg" class is
+// missing, the framework says so, and Run ends without a window.
+class TNoCustomControlsApp : public quelborApp {
+ protected:
+  void InitMainWindow() override {
+    quelborApp::InitMainWindow();
+    EnableBWCC(false);
+  }
+};
+
+TEST_F(QuelborApp, RunReportsAndEndsWhenTheMainWindowCannotBeMade) {
+  QString report;
+  QTimer::singleShot(0, [&report] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      report = label != nullptr ? label->text() : box->windowTitle();
+      box->close();
+    }
+  });
+  TNoCustomControlsApp app;
+  EXPECT_EQ(app.Run(), 1);
+  EXPECT_TRUE(report.contains(QStringLiteral("bordlg"))) << report.toStdString();
+  EXPECT_EQ(app.GetMainWindow(), nullptr);
 }
 
 TEST_F(QuelborApp, FileExitEndsTheProgramAtOnceWithStatusZero) {
