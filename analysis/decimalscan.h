@@ -129,6 +129,36 @@ inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0'
   return {significand, scale, negative, ScanOutcome::kDecimal, end};
 }
 
+// The shape nearly every field has: [+|-] digits with at most one point, at
+// most 18 digits in all (leading zeros included), at least one nonzero, and
+// no exponent after them. Fills `scan` as ScanDecimal would and returns true,
+// or returns false for any other text, which ScanDecimal then reads.
+inline bool ScanPlainDecimal(const char* text, DecimalScan& scan) noexcept {
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  std::uint64_t significand = 0;
+  int digitCount = 0;
+  int pointAt = -1;
+  // 18 digits, a point and the character that ends them: 20 at most, far
+  // inside the scan limit.
+  for (int examined = 0; examined < kKeptDigits + 2; ++examined, ++p) {
+    const char c = *p;
+    if (IsDigit(c)) {
+      significand = 10 * significand + static_cast<unsigned>(c - '0');
+      ++digitCount;
+    } else if (c == '.' && pointAt < 0) {
+      pointAt = digitCount;
+    } else {
+      // A second point ends the number as any other character does.
+      if (digitCount > kKeptDigits || significand == 0 || c == 'e' || c == 'E') return false;
+      scan = {significand, pointAt < 0 ? 0 : pointAt - digitCount, negative, ScanOutcome::kDecimal, p};
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace quelbor
 
 #endif

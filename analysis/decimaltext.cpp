@@ -58,6 +58,10 @@ double NarrowToDouble(Extended value) noexcept {
 constexpr int kOrdinaryScaleMin = -323;
 constexpr int kOrdinaryScaleMax = 289;
 
+// Up to this many decimals a double division stands in for the extended one.
+constexpr int kShortDecimalPlaces = 3;
+constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
+
 // Step 7, second half: N * 10^k or N / 10^-k, one extended operation, the
 // sign applied last. Outcomes beyond the extended range set errno to ERANGE.
 Extended ToExtended(const quelbor::DecimalScan& scan) noexcept {
@@ -123,23 +127,120 @@ constexpr PowersOfTenU64 kIntegerPowers;
 // s rounded to an integer, ties to even: 2^63 + s has a unit last place, so
 // the addition does the rounding and leaves the integer in the significand.
 // Needs 0 <= s < 10^18 < 2^63.
-std::uint64_t RoundToInteger(Extended scaled) noexcept {
+std::uint64_t RoundToInteger(Extended scaled, int digitCount) noexcept {
   const Extended shifted = scaled + 0x1p63L;
+  if (digitCount <= 15) {
+    // Below 10^15 < 2^53 the integer passes exactly through a double, which
+    // leaves the FPU more cheaply than the 10-byte value does.
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<double>(shifted - 0x1p63L)));
+  }
   std::uint64_t significand;
   std::memcpy(&significand, &shifted, sizeof significand);
   return significand & ~(std::uint64_t{1} << 63);
 }
 
-// Writes the `count` decimal digits of `n` (leading zeros included) to `out`,
-// two at a time from the right.
-template <typename Unsigned>
-void WriteDigits(Unsigned n, int count, char* out) noexcept {
-  while (count >= 2) {
-    count -= 2;
-    std::memcpy(out + count, kDigitPairs + 2 * (n % 100), 2);
-    n /= 100;
+// The 8 decimal digits of n < 10^8, leading zeros included, as one
+// little-endian word: the first digit is the lowest byte. The two halves are
+// independent, so their divisions overlap.
+std::uint64_t EightDigits(std::uint32_t n) noexcept {
+  const std::uint32_t high = n / 10000;
+  const std::uint32_t low = n % 10000;
+  auto pair = [](std::uint32_t twoDigits) {
+    std::uint16_t text;
+    std::memcpy(&text, kDigitPairs + 2 * twoDigits, 2);
+    return static_cast<std::uint64_t>(text);
+  };
+  return pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 |
+         pair(low % 100) << 48;
+}
+
+// One 8-byte store, which later reads of any part of it can be served from.
+void StoreWord(char* out, std::uint64_t word) noexcept { std::memcpy(out, &word, sizeof word); }
+
+void WriteEightDigits(std::uint32_t n, char* out) noexcept { StoreWord(out, EightDigits(n)); }
+
+// Index of the highest nonzero byte of x != 0.
+int HighestNonzeroByte(std::uint64_t x) noexcept {
+#if defined(__GNUC__)
+  return (63 - __builtin_clzll(x)) / 8;
+#else
+  int index = 7;
+  while ((x >> (8 * index)) == 0) --index;
+  return index;
+#endif
+}
+
+// The low `count` bytes of a word, 1 <= count <= 8.
+std::uint64_t LowBytes(std::uint64_t word, int count) noexcept {
+  return word & (~std::uint64_t{0} >> (64 - 8 * count));
+}
+
+// "e", the sign and at least two digits of the exponent the text shows.
+char* WriteExponent(int written, char* p) noexcept {
+  *p++ = 'e';
+  *p++ = written < 0 ? '-' : '+';
+  if (written < 0) written = -written;
+  if (written >= 100) {
+    *p++ = static_cast<char>('0' + written / 100);
+    written %= 100;
   }
-  if (count == 1) out[0] = static_cast<char>('0' + n);
+  std::memcpy(p, kDigitPairs + 2 * written, 2);
+  p[2] = '\0';
+  return p + 2;
+}
+
+// Up to this many digits the text is built in one 64-bit word.
+constexpr int kWordDigits = 7;
+
+// Steps 6 to 8 for at most 7 digits, each part built in a word and stored
+// whole. `p` is at most one place into the P + 8 bytes, so a word stored at
+// p stays inside them; for "0." and zeros first the caller has checked the room.
+void WriteShortText(std::uint64_t rounded, int count, int decimalExponent, bool exponentForm,
+                    char* p) noexcept {
+  const std::uint64_t word = EightDigits(static_cast<std::uint32_t>(rounded));
+  // Digit j sits in byte 8 - count + j; a byte minus "0" is zero for "0".
+  const int shown = HighestNonzeroByte(word - 0x3030303030303030u) - 7 + count;
+  const std::uint64_t all = word >> (8 * (8 - count));
+  const std::uint64_t digits = LowBytes(all, shown);
+  if (exponentForm) {
+    // 0.00001234 -> 1.234e-05, 12345678 -> 1.234568e+07, 1e100 -> 1e+100.
+    std::uint64_t text = digits & 0xff;
+    if (shown > 1) text |= std::uint64_t{'.'} << 8 | (digits >> 8) << 16;
+    StoreWord(p, text);
+    WriteExponent(decimalExponent - 1, p + (shown > 1 ? shown + 1 : 1));
+    return;
+  }
+  if (decimalExponent <= 0) {
+    // 0.0004882812 -> "0." then -E zeros (at most 3), then the digits.
+    StoreWord(p, 0x3030303030302e30u);  // "0.000000"
+    p += 2 - decimalExponent;
+    StoreWord(p, digits);
+    p[shown] = '\0';
+    return;
+  }
+  // 1234.5 -> 1234.5, 100 -> 100: E digits, then the point and the rest.
+  const int e = decimalExponent;
+  if (shown <= e) {
+    StoreWord(p, LowBytes(all, e));
+    p[e] = '\0';
+    return;
+  }
+  // shown <= 7, so the digits and the point fill at most the 8 bytes.
+  StoreWord(p, LowBytes(digits, e) | std::uint64_t{'.'} << (8 * e) | (digits >> (8 * e)) << (8 * (e + 1)));
+  p[shown + 1] = '\0';
+}
+
+// Writes the `count` digits of n < 10^count, leading zeros included, so that
+// the last lands at end[-1]; up to 24 places before `end` may be written.
+void WriteDigits(std::uint64_t n, int count, char* end) noexcept {
+  if (count <= 8) {
+    WriteEightDigits(static_cast<std::uint32_t>(n), end - 8);
+    return;
+  }
+  WriteEightDigits(static_cast<std::uint32_t>(n % 100000000), end - 8);
+  n /= 100000000;
+  WriteEightDigits(static_cast<std::uint32_t>(n % 100000000), end - 16);
+  WriteEightDigits(static_cast<std::uint32_t>(n / 100000000), end - 24);
 }
 
 char* WriteSpecial(const char* word, char* out) noexcept {
@@ -150,7 +251,8 @@ char* WriteSpecial(const char* word, char* out) noexcept {
 }  // namespace
 
 double ParseDecimal(const char* text) noexcept {
-  const quelbor::DecimalScan scan = quelbor::ScanDecimal(text);
+  quelbor::DecimalScan scan;
+  if (!quelbor::ScanPlainDecimal(text, scan)) scan = quelbor::ScanDecimal(text);
   if (scan.outcome == quelbor::ScanOutcome::kDecimal && scan.significand != 0 &&
       scan.scale >= kOrdinaryScaleMin && scan.scale <= kOrdinaryScaleMax) {
     // The common case, narrowed by one plain rounding; each branch converts
@@ -160,9 +262,17 @@ double ParseDecimal(const char* text) noexcept {
     const std::int64_t n = scan.negative ? -significand : significand;
     // N alone, up to 18 digits, rounds once whether it goes through extended or not.
     if (scan.scale == 0) return static_cast<double>(n);
+    if (scan.scale < 0 && scan.scale >= -kShortDecimalPlaces && scan.significand <= kExactInDouble) {
+      // N / 10^m with m <= 3, t the exponent of the double's last place: the
+      // quotient either is a midpoint of two doubles (both ways then round to
+      // even) or lies at least 2^(t-1) / 10^m > 2^(t-12) from every one, more
+      // than half an extended unit. Rounding to 64 bits thus never makes a
+      // midpoint, and the two roundings give what one double division gives.
+      return static_cast<double>(n) / quelbor::kDoublePowersOfTen[-scan.scale];
+    }
     const auto value = static_cast<Extended>(n);
-    if (scan.scale > 0) return static_cast<double>(value * kPowersOfTen[scan.scale]);
-    return static_cast<double>(value / kPowersOfTen[-scan.scale]);
+    if (scan.scale > 0) return static_cast<double>(value * quelbor::PowerOfTen(scan.scale));
+    return static_cast<double>(value / quelbor::PowerOfTen(-scan.scale));
   }
   return NarrowToDouble(ToExtended(scan));
 }
@@ -204,61 +314,56 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
   // and below 2^1024, so both powers stay within 10^342.
   Extended scaled = std::fabs(static_cast<Extended>(value));
   if (kept >= decimalExponent) {
-    scaled *= kPowersOfTen[kept - decimalExponent];
+    scaled *= quelbor::PowerOfTen(kept - decimalExponent);
   } else {
-    scaled /= kPowersOfTen[decimalExponent - kept];
+    scaled /= quelbor::PowerOfTen(decimalExponent - kept);
   }
 
   // Step 4: one correction of the estimate, judged before rounding.
-  if (scaled >= kPowersOfTen[kept]) {
+  if (scaled >= quelbor::kDoublePowersOfTen[kept]) {
     ++decimalExponent;
     scaled /= 10;
-  } else if (scaled < kPowersOfTen[kept - 1]) {
+  } else if (scaled < quelbor::kDoublePowersOfTen[kept - 1]) {
     --decimalExponent;
     scaled *= 10;
   }
 
   // Step 5: the digits. A carry to 10^kept becomes "1000..." one place up.
-  std::uint64_t rounded = RoundToInteger(scaled);
+  std::uint64_t rounded = RoundToInteger(scaled, kept);
   if (rounded == kIntegerPowers.value[kept]) {
     rounded = kIntegerPowers.value[kept - 1];
     ++decimalExponent;
   }
-  char digitText[kComputedDigits];
-  if (kept <= 9) {
-    // Up to 9 digits fit 32 bits, whose divisions by 100 are cheaper.
-    WriteDigits(static_cast<std::uint32_t>(rounded), kept, digitText);
-  } else {
-    WriteDigits(rounded, kept, digitText);
+  // Steps 6 to 8: the form, writing only what survives the removal of
+  // trailing zeros and of a bare point.
+  char* p = out;
+  if (negative) *p++ = '-';
+  const bool exponentForm = decimalExponent < -3 || decimalExponent > precision;
+  if (kept <= kWordDigits &&
+      (exponentForm || decimalExponent > 0 || (p - out) + 2 - decimalExponent <= precision)) {
+    WriteShortText(rounded, kept, decimalExponent, exponentForm, p);
+    return out;
   }
+  // The groups of 8 may write up to 24 places before the first digit.
+  char digitBuffer[24 + kComputedDigits];
+  char* const digitText = digitBuffer + 24;
+  WriteDigits(rounded, kept, digitText + kept);
   // Trailing zeros are never written, so count only the digits up to the last
   // nonzero one; the first digit is nonzero.
   int shown = kept;
   while (digitText[shown - 1] == '0') --shown;
 
-  // Steps 6 to 8: the form, writing only what survives the removal of
-  // trailing zeros and of a bare point.
-  char* p = out;
-  if (negative) *p++ = '-';
-  if (decimalExponent < -3 || decimalExponent > precision) {
-    // 0.00001234 -> 1.234e-05, 12345678 -> 1.234568e+07, 1e100 -> 1e+100.
+  if (exponentForm) {
     *p++ = digitText[0];
     if (shown > 1) {
       *p++ = '.';
       std::memcpy(p, digitText + 1, static_cast<std::size_t>(shown - 1));
       p += shown - 1;
     }
-    *p++ = 'e';
-    int written = decimalExponent - 1;
-    *p++ = written < 0 ? '-' : '+';
-    if (written < 0) written = -written;
-    if (written >= 100) {
-      *p++ = static_cast<char>('0' + written / 100);
-      written %= 100;
-    }
-    std::memcpy(p, kDigitPairs + 2 * written, 2);
-    p += 2;
-  } else if (decimalExponent <= 0) {
+    WriteExponent(decimalExponent - 1, p);
+    return out;
+  }
+  if (decimalExponent <= 0) {
     // 0.0004882812 -> "0." then -E zeros, then the digits.
     *p++ = '0';
     *p++ = '.';

@@ -68,10 +68,21 @@ void BM_Parse_fast_float(benchmark::State& state) {
     return value;
   });
 }
+// fast_float as a call, the way the calculation reaches ParseDecimal in
+// another file; the inlined form above lets the compiler fold it into the loop.
+[[gnu::noinline]] double FastFloatCall(const char* text, std::size_t length) {
+  double value = 0;
+  fast_float::from_chars(text, text + length, value);
+  return value;
+}
+void BM_Parse_fast_float_call(benchmark::State& state) {
+  RunParse(state, [](const FieldText& f) { return FastFloatCall(f.text, f.length); });
+}
 BENCHMARK(BM_Parse_ParseDecimal);
 BENCHMARK(BM_Parse_strtod);
 BENCHMARK(BM_Parse_from_chars);
 BENCHMARK(BM_Parse_fast_float);
+BENCHMARK(BM_Parse_fast_float_call);
 
 template <typename Format>
 void RunFormat(benchmark::State& state, Format format) {

@@ -25,6 +25,14 @@ const double kInfinity = std::numeric_limits<double>::infinity();
 
 bool HasX87Extended() { return std::numeric_limits<long double>::digits == 64; }
 
+// Seeded random cases per differential test; the long sweep is opt-in.
+constexpr int kRandomRuns =
+#ifdef QUELBOR_EXHAUSTIVE_TESTS
+    10000000;
+#else
+    200000;
+#endif
+
 std::uint64_t Bits(double value) {
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -196,6 +204,53 @@ TEST(ParseDecimal, LeavesErrnoAloneWithoutARangeError) {
   EXPECT_EQ(errno, EDOM);
 }
 
+// N * 10^k for |k| <= 27 is one extended operation by an exact power, then
+// one rounding to double: the model the shortcuts for short decimals must
+// match bit for bit, 6.845526 included.
+TEST(ParseDecimal, RoundsLikeOneExtendedScalingThenNarrowing) {
+  if (!HasX87Extended()) GTEST_SKIP() << "needs x87 long double";
+  std::mt19937_64 random(2718);
+  std::uniform_int_distribution<int> digitCount(1, 18);
+  std::uniform_int_distribution<int> scale(-27, 27);
+  std::uniform_int_distribution<int> shortScale(-3, -1);
+  for (int run = 0; run < kRandomRuns; ++run) {
+    std::uint64_t n = 0;
+    for (int i = digitCount(random); i > 0; --i) n = 10 * n + random() % 10;
+    if (n == 0) n = 1;
+    const int k = run % 2 == 0 ? shortScale(random) : scale(random);
+    // Half the texts carry an exponent, half are written out with a point.
+    std::string text = std::to_string(n);
+    if (run % 4 >= 2 || k > 0) {
+      text += "e" + std::to_string(k);
+    } else if (static_cast<int>(text.size()) <= -k) {
+      text = "0." + std::string(static_cast<std::size_t>(-k) - text.size(), '0') + text;
+    } else if (k < 0) {
+      text.insert(text.size() - static_cast<std::size_t>(-k), ".");
+    }
+    const long double power = std::strtold(("1e" + std::to_string(k < 0 ? -k : k)).c_str(), nullptr);
+    const long double exact = static_cast<long double>(n);
+    volatile long double scaled = k < 0 ? exact / power : exact * power;
+    const double expected = static_cast<double>(scaled);
+    ASSERT_EQ(Bits(ParseDecimal(text.c_str())), Bits(expected)) << text << " gave " << Hex(ParseDecimal(text.c_str()))
+                                                                << ", not " << Hex(expected);
+  }
+}
+
+#ifdef QUELBOR_EXHAUSTIVE_TESTS
+TEST(ParseDecimal, ShortDecimalsMatchTheExtendedModelForEverySevenDigitN) {
+  if (!HasX87Extended()) GTEST_SKIP() << "needs x87 long double";
+  for (int places = 1; places <= 3; ++places) {
+    const long double power = places == 1 ? 10.0L : places == 2 ? 100.0L : 1000.0L;
+    for (std::uint32_t n = 1; n < 10000000; ++n) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%ue-%d", n, places);
+      volatile long double scaled = static_cast<long double>(n) / power;
+      ASSERT_EQ(Bits(ParseDecimal(text)), Bits(static_cast<double>(scaled))) << text;
+    }
+  }
+}
+#endif
+
 TEST(PowersOfTen, AreCorrectlyRoundedExtendedValues) {
   if (!HasX87Extended()) GTEST_SKIP() << "needs x87 long double";
   for (int k = 0; k <= quelbor::kLastPowerOfTen; ++k) {
@@ -359,13 +414,6 @@ std::string RandomDoubleText(std::mt19937_64& random) {
   std::snprintf(text, sizeof text, "%.17g", RandomFinite(random));
   return text;
 }
-
-constexpr int kRandomRuns =
-#ifdef QUELBOR_EXHAUSTIVE_TESTS
-    10000000;
-#else
-    200000;
-#endif
 
 TEST(ParseDecimal, MatchesStrtodOnRandomFieldTexts) {
   std::mt19937_64 random(20240601);
