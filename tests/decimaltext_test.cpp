@@ -548,11 +548,12 @@ TEST(FormatSignificant, NeverWritesMoreThanDigitsPlusEightBytes) {
   std::mt19937_64 random(99);
   for (int run = 0; run < 20000; ++run) {
     const double value = RandomBits(random);
-    const int digits = static_cast<int>(run % 40) + 1;
+    const int digits = run % 43 - 1;  // -1 to 41, so 1 to 40 in effect
+    const int inEffect = digits < 1 ? 1 : digits > 40 ? 40 : digits;
     char text[64];
     std::memset(text, '#', sizeof text);
     FormatSignificant(value, digits, text);
-    const std::size_t limit = static_cast<std::size_t>(digits) + 8;
+    const std::size_t limit = static_cast<std::size_t>(inEffect) + 8;
     ASSERT_LE(std::strlen(text), limit - 1) << text;
     for (std::size_t i = limit; i < sizeof text; ++i) ASSERT_EQ(text[i], '#') << text;
   }
