@@ -297,6 +297,11 @@ void Batch::ParseBlock(const char* block, std::size_t size) {
 std::size_t Batch::ReadBlock(char* block) {
   std::size_t filled = 0;
   while (filled < kBlockSize) {
+    // Seen here, a request that came between reads need not wait for input.
+    if (gBatchStop != 0) {
+      stopped_ = true;
+      break;
+    }
     const ssize_t got = read(input_, block + filled, kBlockSize - filled);
     if (got == 0) break;
     if (got < 0) {

@@ -160,7 +160,12 @@ void CatchStopSignals() {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a read waiting for input must return to see the request.
   action.sa_flags = SA_RESETHAND;
-  for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+  for (const int signal : {SIGINT, SIGTERM}) {
+    // A signal ignored from the start (a background job's SIGINT) stays so.
+    struct sigaction inherited {};
+    if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 }  // namespace
@@ -175,7 +180,7 @@ int main(int argc, char** argv) {
   bool strict = false;
   app.add_flag("--csv", csv, "Calculate every row of CSV from standard input");
   app.add_flag("--strict", strict,
-               "Refuse a field text that is not one decimal number of at most 9 characters");
+               "Refuse a field text that is not one decimal number (see Strict)");
   CLI::Option* fieldOptions[quelbor::kInputFieldCount] = {};
   for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
     const quelbor::InputField& input = quelbor::kInputFields[i];
