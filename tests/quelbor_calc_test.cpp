@@ -169,6 +169,11 @@ TEST(QuelborCalc, ScenarioPrintsFiguresAndVerdictWithWarningsOnStderr) {
        "Total: -50\nPayment: 202.76\nYou can afford this loan.\n", ""},
       {"a negative income: no verdict", {"--principle", "10000", "--interest", "8", "--term", "5", "--income", "-3000"},
        "Total: 0\nPayment: 202.76\n\n", "ERROR: " + kCannotJudge + "\n"},
+      // Figures the annuity does not describe: the payment is still shown.
+      {"a rate of -1200 per cent: no verdict", {"--principle", "10000", "--interest", "-1200", "--term", "5",
+       "--income", "3000"}, "Total: 0\nPayment: 0\n\n", "ERROR: " + kCannotJudge + "\n"},
+      {"a negative term: no verdict", {"--principle", "10000", "--interest", "8", "--term", "-5",
+       "--income", "3000"}, "Total: 0\nPayment: 136.1\n\n", "ERROR: " + kCannotJudge + "\n"},
       // A space is a text, not a blank: no warning, and it reads as 0.
       {"a field of a space is not blank",
        {"--principle", "10000", "--interest", "8", "--term", "5", "--income", " "},
