@@ -5,7 +5,7 @@
 # Debian packages the build, the tests and the benchmarks need.
 PACKAGES := cmake ninja-build g++ pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
-            libcli11-dev libcsv-dev libfast-float-dev \
+            libcli11-dev libcsv-dev libfast-float-dev nlohmann-json3-dev \
             qt6-base-dev libgl-dev fonts-liberation2 \
             xvfb xauth xdotool xclip appstream desktop-file-utils dpkg-dev
 

@@ -79,7 +79,7 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
   return {totalnum, paymentrnd, percentnum, verdict};
 }
 
-void Calculate(FieldOperations& fields) {
+LoanInputs Calculate(FieldOperations& fields) {
   LoanInputs in;
   // Reading order is part of the behaviour: it fixes the order of the warnings.
   in.childnum = Debt(fields, Field::Child);
@@ -122,6 +122,7 @@ void Calculate(FieldOperations& fields) {
       fields.Warn(kCannotJudge);
       break;
   }
+  return in;
 }
 
 }  // namespace quelbor

@@ -60,8 +60,9 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept;
 // One Calculate run: reads the thirteen inputs (each cut to 9 characters) in
 // a fixed order, warning at once for each blank loan or income field, then
 // writes Total, Payment and the verdict in Solution. Figures that cannot be
-// judged empty Solution first and then warn with kCannotJudge.
-void Calculate(FieldOperations& fields);
+// judged empty Solution first and then warn with kCannotJudge. Returns the
+// inputs the run used, so that a caller can ask more of the same loan.
+LoanInputs Calculate(FieldOperations& fields);
 
 }  // namespace quelbor
 

@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -72,16 +73,17 @@ BatchFiles& Files() {
 
 // Runs quelbor-calc --csv on `input` with its output thrown away; returns
 // the child's peak resident set in KiB, or -1 when it failed.
-long RunBatch(const std::string& input) {
+long RunBatch(const std::string& input, std::vector<std::string> options) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   char program[] = QUELBOR_CALC_PATH;
-  char option[] = "--csv";
-  char* argv[] = {program, option, nullptr};
+  std::vector<char*> argv = {program};
+  for (std::string& option : options) argv.push_back(option.data());
+  argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
@@ -90,14 +92,14 @@ long RunBatch(const std::string& input) {
   return usage.ru_maxrss;
 }
 
-void BM_Batch_QuelborCalcCsv(benchmark::State& state) {
+void MeasureBatch(benchmark::State& state, const std::vector<std::string>& options) {
   const std::int64_t rows = state.range(0);
   const std::string& input = Files().Path(rows);
   long peakKib = 0;
   for (auto _ : state) {
-    const long rss = RunBatch(input);
+    const long rss = RunBatch(input, options);
     if (rss < 0) {
-      state.SkipWithError("quelbor-calc --csv failed");
+      state.SkipWithError("quelbor-calc failed");
       return;
     }
     if (rss > peakKib) peakKib = rss;
@@ -107,7 +109,21 @@ void BM_Batch_QuelborCalcCsv(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations() * rows), benchmark::Counter::kIsRate);
   state.counters["peak_rss_KiB"] = static_cast<double>(peakKib);
 }
+
+// Goal: 1 million rows a second, in flat memory, for CSV and JSON Lines;
+// 500 000 with --max-principle, whose search evaluates each loan a few times.
+void BM_Batch_QuelborCalcCsv(benchmark::State& state) { MeasureBatch(state, {"--csv"}); }
+void BM_Batch_QuelborCalcCsvJson(benchmark::State& state) { MeasureBatch(state, {"--csv", "--json"}); }
+void BM_Batch_QuelborCalcCsvMaxPrinciple(benchmark::State& state) {
+  MeasureBatch(state, {"--csv", "--max-principle"});
+}
 // Real time: the work happens in the child, not in this process.
 BENCHMARK(BM_Batch_QuelborCalcCsv)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Batch_QuelborCalcCsvJson)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Batch_QuelborCalcCsvMaxPrinciple)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

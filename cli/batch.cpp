@@ -17,6 +17,8 @@
 
 #include "calculation.h"
 #include "csvwriter.h"
+#include "jsonwriter.h"
+#include "maxprinciple.h"
 #include "textfields.h"
 
 namespace quelbor {
@@ -28,8 +30,6 @@ namespace {
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;  // input read at a time
 constexpr std::size_t kCellGrowth = std::size_t{64} << 10;  // libcsv's cell buffer steps
 constexpr int kNoField = -1;
-
-const char* const kResultColumns[] = {"total", "payment", "verdict", "warnings"};
 
 // Spaces and tabs at either end belong to the cell: libcsv would strip them.
 int NothingIsSpace(unsigned char) { return 0; }
@@ -58,7 +58,12 @@ struct FieldText {
 class Batch {
  public:
   Batch(int input, RowSink& output, const BatchOptions& options)
-      : input_(input), options_(options), out_(output) {}
+      : input_(input),
+        options_(options),
+        resultColumns_(ResultColumns(options.maxPrinciple)),
+        writer_(options.json ? std::unique_ptr<RowWriter>(new JsonRowWriter(output))
+                             : std::unique_ptr<RowWriter>(new CsvRowWriter(output))),
+        out_(*writer_) {}
   ~Batch() { csv_free(&parser_); }
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
@@ -87,9 +92,11 @@ class Batch {
 
   int input_;
   BatchOptions options_;
+  std::vector<const char*> resultColumns_;
   csv_parser parser_{};
   TextFields fields_;
-  CsvRowWriter out_;
+  std::unique_ptr<RowWriter> writer_;
+  RowWriter& out_;
 
   bool inHeader_ = true;
   std::vector<std::string> header_;
@@ -100,7 +107,7 @@ class Batch {
   FieldText fieldTexts_[kFieldCount] = {};
   Field givenFields_[kFieldCount] = {};  // the fields the current row has given
   int givenCount_ = 0;
-  std::string refusals_;   // --strict's reasons for the current row
+  TextList refusals_;      // --strict's reasons for the current row
   bool refusedAny_ = false;
 
   // Where the input stands, for messages. Lines end at LF, CRLF or a lone CR.
@@ -128,7 +135,6 @@ void Batch::Cell(std::string_view cell) {
   ++events_;
   if (failed_) return;
   if (inHeader_) {
-    out_.Cell(cell);
     header_.emplace_back(cell);
     ++column_;
     return;
@@ -155,7 +161,7 @@ void Batch::HeaderEnd(int terminator) {
   const std::string* given[kFieldCount] = {};
   for (std::size_t column = 0; column < header_.size(); ++column) {
     const std::string& name = header_[column];
-    for (const char* result : kResultColumns) {
+    for (const char* result : resultColumns_) {
       if (name == result) {
         return Fail(rowLine_, "the header already has a column \"" + name +
                                   "\", which the results would repeat");
@@ -182,36 +188,33 @@ void Batch::HeaderEnd(int terminator) {
     columnField_[column] = field;
     fieldColumn_[field] = column;
   }
-  for (const char* result : kResultColumns) out_.Cell(result);
-  out_.EndRow();
+  const std::string refusal = out_.Header(header_, resultColumns_);
+  if (!refusal.empty()) Fail(rowLine_, refusal);
 }
 
 void Batch::WriteResults() {
   if (options_.strict) {
-    refusals_.clear();
+    refusals_.Clear();
     for (int i = 0; i < givenCount_; ++i) {
       const int field = static_cast<int>(givenFields_[i]);
       const FieldText& text = fieldTexts_[field];
       const std::string reason = StrictRefusal(header_[fieldColumn_[field]], text.Kept(), text.length);
-      if (reason.empty()) continue;
-      if (!refusals_.empty()) refusals_ += '|';
-      refusals_ += reason;
+      if (!reason.empty()) refusals_.Add(reason);
     }
-    if (!refusals_.empty()) {
+    if (!refusals_.Empty()) {
       refusedAny_ = true;
-      for (int i = 0; i < 3; ++i) out_.Cell({});
-      out_.Cell(refusals_);
+      out_.Results({false, {}, {}, {}, &refusals_, options_.maxPrinciple ? "" : nullptr});
       return;
     }
   }
   for (int i = 0; i < givenCount_; ++i) {
     fields_.SetInput(givenFields_[i], fieldTexts_[static_cast<int>(givenFields_[i])].Kept());
   }
-  Calculate(fields_);
-  out_.Cell(fields_.Output(Field::Total));
-  out_.Cell(fields_.Output(Field::Payment));
-  out_.Cell(fields_.Output(Field::Solution));
-  out_.Cell(fields_.Warnings());
+  const LoanInputs inputs = Calculate(fields_);
+  char maxPrinciple[kCentsTextSize];
+  if (options_.maxPrinciple) MaxPrincipleText(inputs, maxPrinciple);
+  out_.Results({true, fields_.Output(Field::Total), fields_.Output(Field::Payment), fields_.Output(Field::Solution),
+                &fields_.Warnings(), options_.maxPrinciple ? maxPrinciple : nullptr});
   fields_.Clear();
 }
 

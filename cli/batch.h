@@ -20,6 +20,10 @@ struct BatchOptions {
   // Refuse a row whose field text StrictRefusal refuses: it is written with
   // empty results and the reasons as its warnings.
   bool strict = false;
+  // Add max_principle: the largest principal the row's other figures allow.
+  bool maxPrinciple = false;
+  // Write JSON Lines instead of CSV.
+  bool json = false;
 };
 
 // A signal handler sets this (to the signal's number) to end a batch early:
@@ -28,8 +32,8 @@ struct BatchOptions {
 extern volatile std::sig_atomic_t gBatchStop;
 
 // Reads CSV from `input` (a file descriptor, read in fixed blocks) and writes
-// each row with total, payment, verdict and warnings appended to `output`,
-// in whole rows only. On a fault, writes every complete row before it, then
+// each row with total, payment, verdict and warnings (and max_principle)
+// appended to `output`, as CSV or as JSON Lines, in whole rows only. On a fault, writes every complete row before it, then
 // one line naming the fault (and the input line) on stderr, and returns
 // kExitBadInput. Lines are counted at LF, CRLF and a lone CR.
 ExitStatus RunBatch(int input, RowSink& output, const BatchOptions& options);

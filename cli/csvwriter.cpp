@@ -1,16 +1,8 @@
-// CSV cells into a flat buffer; whole rows out through the sink.
+// CSV cells, quoted only where they must be.
 #include "csvwriter.h"
-
-#include <algorithm>
-#include <cstring>
-#include <utility>
 
 namespace quelbor {
 namespace {
-
-// Enough rows per write that the write costs nothing beside the rows
-// (bench/batch_bench.cpp); the buffer grows only for a row longer than this.
-constexpr std::size_t kFlushSize = std::size_t{1} << 20;
 
 // Bytes that make a cell go out quoted: , " CR LF anywhere, and a space or
 // tab at either end, which a reader might strip.
@@ -24,10 +16,11 @@ struct QuoteBytes {
 };
 constexpr QuoteBytes kQuoteBytes;
 
-// The length of the whole rows at the start of `data`. Every line break
-// inside a cell is quoted and every quote in a cell doubled, so a line feed
-// outside quotes ends a row.
-std::size_t WholeRows(const char* data, std::size_t size) {
+}  // namespace
+
+// Every line break inside a cell is quoted and every quote in a cell
+// doubled, so a line feed outside quotes ends a row.
+std::size_t CsvRowWriter::WholeRows(const char* data, std::size_t size) const {
   bool quoted = false;
   std::size_t rows = 0;
   for (std::size_t i = 0; i < size; ++i) {
@@ -40,22 +33,12 @@ std::size_t WholeRows(const char* data, std::size_t size) {
   return rows;
 }
 
-}  // namespace
-
-CsvRowWriter::CsvRowWriter(RowSink& sink)
-    : sink_(sink), data_(new char[kFlushSize + kFlushSize / 4]), capacity_(kFlushSize + kFlushSize / 4) {}
-
-char* CsvRowWriter::Room(std::size_t count) {
-  if (capacity_ - size_ < count) Grow(count);
-  return data_.get() + size_;
-}
-
-void CsvRowWriter::Grow(std::size_t count) {
-  const std::size_t capacity = std::max(capacity_ * 2, size_ + count);
-  std::unique_ptr<char[]> data(new char[capacity]);
-  std::memcpy(data.get(), data_.get(), size_);
-  data_ = std::move(data);
-  capacity_ = capacity;
+std::string CsvRowWriter::Header(const std::vector<std::string>& names,
+                                 const std::vector<const char*>& resultColumns) {
+  for (const std::string& name : names) Cell(name);
+  for (const char* column : resultColumns) Cell(column);
+  EndRow();
+  return {};
 }
 
 void CsvRowWriter::Cell(std::string_view text) {
@@ -65,8 +48,7 @@ void CsvRowWriter::Cell(std::string_view text) {
   const std::size_t length = text.size();
   char* const begin = Room(2 * length + 3);
   char* next = begin;
-  if (!rowEmpty_) *next++ = ',';
-  rowEmpty_ = false;
+  if (!FirstCell()) *next++ = ',';
   char* const cell = next;
   bool special = false;
   for (std::size_t i = 0; i < length; ++i) {
@@ -79,7 +61,7 @@ void CsvRowWriter::Cell(std::string_view text) {
                kQuoteBytes.atEdge[static_cast<unsigned char>(text.back())];
   }
   if (!special) {
-    size_ += static_cast<std::size_t>(cell - begin) + length;
+    Commit(static_cast<std::size_t>(cell - begin) + length);
     return;
   }
   *next++ = '"';
@@ -88,38 +70,15 @@ void CsvRowWriter::Cell(std::string_view text) {
     *next++ = c;
   }
   *next++ = '"';
-  size_ += static_cast<std::size_t>(next - begin);
+  Commit(static_cast<std::size_t>(next - begin));
 }
 
-void CsvRowWriter::EndRow() {
-  const std::size_t length = std::strlen(lineEnd_);
-  std::memcpy(Room(length), lineEnd_, length);
-  size_ += length;
-  rowStart_ = size_;
-  rowEmpty_ = true;
-  if (size_ >= kFlushSize) Flush();
-}
-
-void CsvRowWriter::DropRow() noexcept {
-  size_ = rowStart_;
-  rowEmpty_ = true;
-}
-
-void CsvRowWriter::Flush() {
-  if (Failed() || rowStart_ == 0) return;
-  std::size_t written = 0;
-  const int code = sink_.Write(data_.get(), rowStart_, written);
-  if (code != 0) {
-    error_ = std::string("cannot write the output: ") + std::strerror(code);
-    // A write cut short (a disk that filled up) ends inside a row: take that
-    // row back where the output allows it.
-    const std::size_t partial = written - WholeRows(data_.get(), written);
-    if (partial > 0 && !sink_.Unwrite(partial)) error_ += "; the last row written is incomplete";
-    return;
-  }
-  std::memmove(data_.get(), data_.get() + rowStart_, size_ - rowStart_);
-  size_ -= rowStart_;
-  rowStart_ = 0;
+void CsvRowWriter::Results(const RowResults& results) {
+  Cell(results.calculated ? results.total : std::string_view());
+  Cell(results.calculated ? results.payment : std::string_view());
+  Cell(results.calculated ? results.verdict : std::string_view());
+  Cell(results.warnings->Joined());
+  if (results.maxPrinciple != nullptr) Cell(results.calculated ? results.maxPrinciple : "");
 }
 
 }  // namespace quelbor

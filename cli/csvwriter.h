@@ -1,52 +1,32 @@
-// Rows of CSV gathered in one flat buffer and handed to a RowSink in whole
-// rows only, so that output cut short anywhere ends at a row boundary.
+// Rows of CSV: each input cell as it came, quoted where it must be, and the
+// results as cells after them.
 #ifndef QUELBOR_CLI_CSVWRITER_H
 #define QUELBOR_CLI_CSVWRITER_H
 
-#include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "output.h"
+#include "rowwriter.h"
 
 namespace quelbor {
 
-class CsvRowWriter {
+class CsvRowWriter : public RowWriter {
  public:
-  explicit CsvRowWriter(RowSink& sink);
-  CsvRowWriter(const CsvRowWriter&) = delete;
-  CsvRowWriter& operator=(const CsvRowWriter&) = delete;
+  explicit CsvRowWriter(RowSink& sink) : RowWriter(sink) {}
 
-  // What ends every row from here on: "\n" or "\r\n".
-  void SetLineEnd(const char* lineEnd) { lineEnd_ = lineEnd; }
+  // Writes the header row: the names, then the result columns.
+  std::string Header(const std::vector<std::string>& names,
+                     const std::vector<const char*>& resultColumns) override;
   // Appends the next cell of the row in progress, quoted when it holds
   // , " CR or LF, or begins or ends with a space or tab.
-  void Cell(std::string_view text);
-  // Ends the row in progress; writes the rows gathered once they fill the
-  // buffer. A failure to write shows in Failed().
-  void EndRow();
-  // Forgets the row in progress.
-  void DropRow() noexcept;
-  // Writes every whole row gathered so far.
-  void Flush();
-
-  // Once a write has failed nothing more is written; Error() says why.
-  bool Failed() const { return !error_.empty(); }
-  const std::string& Error() const { return error_; }
+  void Cell(std::string_view text) override;
+  // total, payment, verdict and the warnings joined with '|', empty but for
+  // the warnings in a refused row; max_principle after them when asked for.
+  void Results(const RowResults& results) override;
 
  private:
-  char* Room(std::size_t count);
-  void Grow(std::size_t count);
-
-  RowSink& sink_;
-  const char* lineEnd_ = "\n";
-  std::unique_ptr<char[]> data_;
-  std::size_t capacity_;
-  std::size_t size_ = 0;
-  std::size_t rowStart_ = 0;  // where the row in progress begins
-  bool rowEmpty_ = true;      // no cell yet in the row in progress
-  std::string error_;
+  std::size_t WholeRows(const char* data, std::size_t size) const override;
 };
 
 }  // namespace quelbor

@@ -14,6 +14,7 @@
 
 #include "batch.h"
 #include "calculation.h"
+#include "jsonwriter.h"
 #include "output.h"
 #include "quelbor_version.h"
 #include "textfields.h"
@@ -56,11 +57,33 @@ Strict:
   written with empty total, payment and verdict and the reasons as its
   warnings.
 
+Max principle:
+  With --max-principle, one more line "Max principle: X", or a column
+  max_principle after warnings: the largest principal in whole cents for
+  which the calculation, with every other field as given, says "You can
+  afford this loan."; "none" when not even 0 is (or the loan cannot be
+  judged). The principal given counts only for the usual results. X is
+  exact (X is affordable, X + 0.01 is not), written with two decimals, and
+  may be longer than the 9 characters the dialog reads: such an X could not
+  be typed into the dialog as it stands. The search ends at
+  90071992547409.92 (2^53 cents), the figure of a loan still affordable
+  there.
+
+JSON:
+  With --json, one scenario writes one JSON object: total, payment, verdict
+  (null when none), warnings (an array, in order; not on standard error)
+  and, with --max-principle, max_principle (null for none). With --csv
+  --json, JSON Lines: one object per row, every input column by its header
+  name, then the same keys; a refused row has null total, payment and
+  verdict. Invalid UTF-8 is written as U+FFFD. Header columns that would be
+  the same key are an error. Lines end in LF.
+
 Exit status:
   0  done
   1  input that is malformed (every row before the fault is written, the
      line is named), has no header row, has a row longer than the header or
-     a header naming a field twice or a result column, or could not be read
+     a header naming a field twice or a result column (or, with --json, a
+     column twice), or could not be read
      or written; or a scenario that --strict refused
   2  a wrong command line
   3  a batch in which --strict refused at least one row (every row is
@@ -101,8 +124,14 @@ int WriteOutput(const std::string& text) {
   return quelbor::kExitBadInput;
 }
 
-int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount], bool strict) {
-  if (strict) {
+struct ScenarioOptions {
+  bool strict = false;
+  bool maxPrinciple = false;
+  bool json = false;
+};
+
+int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount], const ScenarioOptions& options) {
+  if (options.strict) {
     bool refused = false;
     for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
       const std::string reason =
@@ -113,13 +142,25 @@ int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount], bool stri
     }
     if (refused) return quelbor::kExitBadInput;
   }
-  ScenarioFields fields;
+  // JSON carries the warnings in its object; text sends them to stderr.
+  ScenarioFields textFields;
+  quelbor::TextFields jsonFields;
+  quelbor::TextFields& fields = options.json ? jsonFields : textFields;
   for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
     fields.SetInput(quelbor::kInputFields[i].field, texts[i]);
   }
-  quelbor::Calculate(fields);
-  return WriteOutput("Total: " + fields.Output(Field::Total) + "\nPayment: " + fields.Output(Field::Payment) +
-                     "\n" + fields.Output(Field::Solution) + "\n");
+  const quelbor::LoanInputs inputs = quelbor::Calculate(fields);
+  char maxPrinciple[quelbor::kCentsTextSize];
+  if (options.maxPrinciple) quelbor::MaxPrincipleText(inputs, maxPrinciple);
+  if (options.json) {
+    return WriteOutput(quelbor::ScenarioJson({true, fields.Output(Field::Total), fields.Output(Field::Payment),
+                                              fields.Output(Field::Solution), &fields.Warnings(),
+                                              options.maxPrinciple ? maxPrinciple : nullptr}));
+  }
+  std::string text = "Total: " + fields.Output(Field::Total) + "\nPayment: " + fields.Output(Field::Payment) +
+                     "\n" + fields.Output(Field::Solution) + "\n";
+  if (options.maxPrinciple) text += std::string("Max principle: ") + maxPrinciple + "\n";
+  return WriteOutput(text);
 }
 
 // CLI11 reads "--visa=" as "--visa" alone, which then takes the next
@@ -177,10 +218,13 @@ int main(int argc, char** argv) {
 
   std::string texts[quelbor::kInputFieldCount];
   bool csv = false;
-  bool strict = false;
+  ScenarioOptions options;
   app.add_flag("--csv", csv, "Calculate every row of CSV from standard input");
-  app.add_flag("--strict", strict,
+  app.add_flag("--strict", options.strict,
                "Refuse a field text that is not one decimal number (see Strict)");
+  app.add_flag("--max-principle,--max-principal", options.maxPrinciple,
+               "Also give the largest principal, in whole cents, that is still affordable");
+  app.add_flag("--json", options.json, "Write JSON (with --csv, JSON Lines) instead of text");
   CLI::Option* fieldOptions[quelbor::kInputFieldCount] = {};
   for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
     const quelbor::InputField& input = quelbor::kInputFields[i];
@@ -217,9 +261,11 @@ int main(int argc, char** argv) {
     }
     CatchStopSignals();
     quelbor::FdSink output(STDOUT_FILENO);
-    quelbor::BatchOptions options;
-    options.strict = strict;
-    const int status = quelbor::RunBatch(STDIN_FILENO, output, options);
+    quelbor::BatchOptions batchOptions;
+    batchOptions.strict = options.strict;
+    batchOptions.maxPrinciple = options.maxPrinciple;
+    batchOptions.json = options.json;
+    const int status = quelbor::RunBatch(STDIN_FILENO, output, batchOptions);
     if (quelbor::gBatchStop != 0) {
       // End as the signal would have ended the program, for the shell to see.
       std::signal(quelbor::gBatchStop, SIG_DFL);
@@ -227,5 +273,5 @@ int main(int argc, char** argv) {
     }
     return status;
   }
-  return RunScenario(texts, strict);
+  return RunScenario(texts, options);
 }

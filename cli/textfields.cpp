@@ -83,10 +83,37 @@ std::string StrictRefusal(std::string_view name, std::string_view text, std::siz
   return reason;
 }
 
+const char kNoMaxPrinciple[] = "none";
+
+void MaxPrincipleText(const LoanInputs& in, char* out) {
+  const std::optional<std::uint64_t> cents = FindMaxPrinciple(in);
+  if (cents) {
+    FormatCents(*cents, out);
+  } else {
+    std::memcpy(out, kNoMaxPrinciple, sizeof kNoMaxPrinciple);
+  }
+}
+
+void TextList::Add(std::string_view text) {
+  if (!ends_.empty()) joined_ += '|';
+  joined_ += text;
+  ends_.push_back(joined_.size());
+}
+
+void TextList::Clear() noexcept {
+  joined_.clear();
+  ends_.clear();
+}
+
+std::string_view TextList::Item(std::size_t index) const {
+  const std::size_t start = index == 0 ? 0 : ends_[index - 1] + 1;
+  return std::string_view(joined_).substr(start, ends_[index] - start);
+}
+
 void TextFields::Clear() noexcept {
   for (std::string_view& text : input_) text = {};
   for (std::string& text : output_) text.clear();
-  warnings_.clear();
+  warnings_.Clear();
 }
 
 void TextFields::Read(Field field, char* buffer, int count) {
@@ -99,9 +126,6 @@ void TextFields::Read(Field field, char* buffer, int count) {
 
 void TextFields::Write(Field field, const char* text) { output_[Index(field)].assign(text); }
 
-void TextFields::Warn(const char* text) {
-  if (!warnings_.empty()) warnings_ += '|';
-  warnings_ += text;
-}
+void TextFields::Warn(const char* text) { warnings_.Add(text); }
 
 }  // namespace quelbor

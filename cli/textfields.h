@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calculation.h"
+#include "maxprinciple.h"
 
 namespace quelbor {
 
@@ -40,15 +42,37 @@ constexpr std::size_t kCountedChars = 9;
 constexpr std::size_t kQuotedChars = 40;
 std::string StrictRefusal(std::string_view name, std::string_view text, std::size_t length);
 
+// The text of the largest principal FindMaxPrinciple allows with the other
+// inputs of `in`, into `out` of kCentsTextSize bytes: the cents as a plain
+// decimal, or kNoMaxPrinciple when not even 0 is affordable.
+extern const char kNoMaxPrinciple[];
+void MaxPrincipleText(const LoanInputs& in, char* out);
+
+// Texts in the order they came: joined with '|', as a CSV cell holds them,
+// and one by one, as a JSON array lists them. Clear keeps the capacity.
+class TextList {
+ public:
+  void Add(std::string_view text);
+  void Clear() noexcept;
+  bool Empty() const { return ends_.empty(); }
+  const std::string& Joined() const { return joined_; }
+  std::size_t Count() const { return ends_.size(); }
+  std::string_view Item(std::size_t index) const;
+
+ private:
+  std::string joined_;
+  std::vector<std::size_t> ends_;  // where each text ends in joined_
+};
+
 // The inputs are views of texts that the caller keeps alive through the run;
-// what the run writes is copied, and its warnings gather joined with '|'.
+// what the run writes is copied, and its warnings gather in a TextList.
 // Strings keep their capacity across Clear, so a batch allocates only while
 // its texts are still growing.
 class TextFields : public FieldOperations {
  public:
   void SetInput(Field field, std::string_view text) { input_[Index(field)] = text; }
   const std::string& Output(Field field) const { return output_[Index(field)]; }
-  const std::string& Warnings() const { return warnings_; }
+  const TextList& Warnings() const { return warnings_; }
   // Every field blank and no warnings, as before a first run.
   void Clear() noexcept;
 
@@ -61,7 +85,7 @@ class TextFields : public FieldOperations {
 
   std::string_view input_[kFieldCount];
   std::string output_[kFieldCount];
-  std::string warnings_;
+  TextList warnings_;
 };
 
 }  // namespace quelbor

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "quelbor_version.h"
 
 extern char** environ;
@@ -150,6 +152,14 @@ struct ScenarioCase {
   std::string err;
 };
 
+void ExpectScenario(const ScenarioCase& c) {
+  SCOPED_TRACE(c.name);
+  const Outcome outcome = RunCalc(c.args);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, c.out);
+  EXPECT_EQ(outcome.err, c.err);
+}
+
 TEST(QuelborCalc, ScenarioPrintsFiguresAndVerdictWithWarningsOnStderr) {
   const ScenarioCase cases[] = {
       {"first example", kFirstExample,
@@ -188,20 +198,15 @@ TEST(QuelborCalc, ScenarioPrintsFiguresAndVerdictWithWarningsOnStderr) {
        {"--principle", "10000", "--interest=8", "--term=", "--income", "3000"},
        "Total: 0\nPayment: 869.88\nYou can afford this loan.\n", "ERROR: " + kTerm + "\n"},
   };
-  for (const ScenarioCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Outcome outcome = RunCalc(c.args);
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, c.out);
-    EXPECT_EQ(outcome.err, c.err);
-  }
+  for (const ScenarioCase& c : cases) ExpectScenario(c);
 }
 
 TEST(QuelborCalc, HelpAndVersionGoToStdout) {
   const Outcome help = RunCalc({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* word : {"Usage: quelbor-calc", "--store-credit-3", "--principle,--principal", "--csv"}) {
+  for (const char* word : {"Usage: quelbor-calc", "--store-credit-3", "--principle,--principal", "--csv",
+                           "--max-principle,--max-principal", "--json", "U+FFFD", "could not\n  be typed"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
 
@@ -638,6 +643,184 @@ TEST(QuelborCalc, StrictAgreesWithStrtodOnWhereTheNumberEnds) {
     const bool refused = row.find("is not one decimal number") != std::string::npos;
     EXPECT_EQ(refused, !strtodReadsItAll) << "\"" << text << "\": " << row;
   }
+}
+
+TEST(QuelborCalc, MaxPrincipleIsTheLastAffordableCent) {
+  std::vector<std::string> withMax = kFirstExample;
+  withMax.push_back("--max-principle");
+  const ScenarioCase cases[] = {
+      {"the first example", withMax,
+       "Total: 250\nPayment: 202.76\nYou can afford this loan.\nMax principle: 40934.54\n", ""},
+      // The usual lines are for the principal given; the search ignores it.
+      {"the other spelling, a principal that is not affordable",
+       {"--visa", "50", "--car", "200", "--principle", "99999999", "--interest", "8", "--term", "5", "--income",
+        "3000", "--max-principal"},
+       "Total: 250\nPayment: 2027639\nYou can NOT afford this loan\nMax principle: 40934.54\n", ""},
+      {"0 %", {"--principle", "1", "--interest", "0", "--term", "5", "--income", "3000", "--max-principle"},
+       "Total: 0\nPayment: 0.02\nYou can afford this loan.\nMax principle: 64800.29\n", ""},
+      {"debts alone above 36 per cent",
+       {"--visa", "1081", "--principle", "0", "--interest", "8", "--term", "5", "--income", "3000",
+        "--max-principle"},
+       "Total: 1081\nPayment: 0\nYou can NOT afford this loan\nMax principle: none\n", ""},
+      {"a loan that cannot be judged",
+       {"--principle", "10000", "--interest", "8", "--term", "0", "--income", "3000", "--max-principle"},
+       "Total: 0\nPayment: +INF\n\nMax principle: none\n", "ERROR: " + kCannotJudge + "\n"},
+      {"payments of nothing: the search's end",
+       {"--principle", "1", "--interest", "0", "--term", "1e308", "--income", "3000", "--max-principle"},
+       "Total: 0\nPayment: 0\nYou can afford this loan.\nMax principle: 90071992547409.92\n", ""},
+  };
+  for (const ScenarioCase& c : cases) ExpectScenario(c);
+
+  // Typed into the principal, the figure is affordable and a cent more is not.
+  const struct { const char* principle; const char* verdict; } typed[] = {
+      {"40934.54", "You can afford this loan."},
+      {"40934.55", "You can NOT afford this loan"},
+  };
+  for (const auto& t : typed) {
+    std::vector<std::string> args = kFirstExample;
+    args[5] = t.principle;
+    const Outcome outcome = RunCalc(args);
+    EXPECT_NE(outcome.out.find(std::string("\n") + t.verdict + "\n"), std::string::npos) << t.principle;
+  }
+
+  const BatchCase batch = {
+      "a column after warnings",
+      kLoanHeader + ",visa\n1," + kLoanRow + ",50\n2,10000,8,0,3000,\n3,10000,8,5,3000,2000\n",
+      kLoanHeader + ",visa,total,payment,verdict,warnings,max_principle\n"
+      "1,10000,8,5,3000,50,50,202.76,You can afford this loan.,,50798.23\n"
+      "2,10000,8,0,3000,,0,+INF,,\"" + kCannotJudge + "\",none\n"
+      "3,10000,8,5,3000,2000,2000,202.76,You can NOT afford this loan,,none\n",
+      "", 0};
+  SCOPED_TRACE(batch.name);
+  const Outcome outcome = RunCalc({"--csv", "--max-principle"}, batch.in);
+  EXPECT_EQ(outcome.status, batch.status);
+  EXPECT_EQ(outcome.out, batch.out);
+  EXPECT_EQ(outcome.err, batch.err);
+
+  const Outcome strict = RunCalc({"--csv", "--max-principle", "--strict"}, kLoanHeader + "\n1,$5,8,5,3000\n");
+  EXPECT_EQ(strict.status, 3);
+  EXPECT_EQ(strict.out, kLoanHeader + ",total,payment,verdict,warnings,max_principle\n"
+                                      "1,$5,8,5,3000,,,,\"principle: \"\"$5\"\" is not one decimal number\",\n");
+
+  const Outcome repeated = RunCalc({"--csv", "--max-principle"}, "id,max_principle\n1,2\n");
+  EXPECT_EQ(repeated.status, 1);
+  EXPECT_EQ(repeated.err, "quelbor-calc: line 1: the header already has a column \"max_principle\", which the "
+                          "results would repeat\n");
+}
+
+const std::string kAllFourJson = "[\"" + kIncome + "\",\"" + kInterest + "\",\"" + kPrinciple + "\",\"" + kTerm + "\"]";
+
+TEST(QuelborCalc, JsonScenarioIsOneObject) {
+  std::vector<std::string> first = kFirstExample;
+  first.push_back("--json");
+  std::vector<std::string> firstWithMax = first;
+  firstWithMax.push_back("--max-principle");
+  // Warnings are in the object, so standard error stays empty.
+  const ScenarioCase cases[] = {
+      {"the first example", first,
+       "{\"total\":\"250\",\"payment\":\"202.76\",\"verdict\":\"You can afford this loan.\",\"warnings\":[]}\n", ""},
+      {"with max_principle", firstWithMax,
+       "{\"total\":\"250\",\"payment\":\"202.76\",\"verdict\":\"You can afford this loan.\",\"warnings\":[],"
+       "\"max_principle\":\"40934.54\"}\n", ""},
+      {"all blank: the warnings in order", {"--json"},
+       "{\"total\":\"0\",\"payment\":\"0.08\",\"verdict\":\"You can afford this loan.\",\"warnings\":" +
+           kAllFourJson + "}\n", ""},
+      {"no verdict and no principal: nulls",
+       {"--principle", "10000", "--interest", "8", "--term", "-5", "--income", "3000", "--json", "--max-principle"},
+       "{\"total\":\"0\",\"payment\":\"136.1\",\"verdict\":null,\"warnings\":[\"" + kCannotJudge +
+           "\"],\"max_principle\":null}\n", ""},
+  };
+  for (const ScenarioCase& c : cases) ExpectScenario(c);
+}
+
+TEST(QuelborCalc, JsonBatchWritesOneObjectPerRow) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string in;
+    std::string out;
+    std::string err;
+    int status;
+  } cases[] = {
+      {"quotes, commas, a backslash, a line break, UTF-8 valid and not, a short row",
+       {"--csv", "--json"},
+       "note,principal,interest,term,income\r\n"
+       "\"a, \"\"b\"\"\\\nc\t\xC3\xA9\xFF\",10000,8,5,3000\r\n"
+       "short\r\n",
+       "{\"note\":\"a, \\\"b\\\"\\\\\\nc\\t\xC3\xA9\xEF\xBF\xBD\",\"principal\":\"10000\",\"interest\":\"8\","
+       "\"term\":\"5\",\"income\":\"3000\",\"total\":\"0\",\"payment\":\"202.76\","
+       "\"verdict\":\"You can afford this loan.\",\"warnings\":[]}\n"
+       "{\"note\":\"short\",\"principal\":\"\",\"interest\":\"\",\"term\":\"\",\"income\":\"\",\"total\":\"0\","
+       "\"payment\":\"0.08\",\"verdict\":\"You can afford this loan.\",\"warnings\":" + kAllFourJson + "}\n",
+       "", 0},
+      {"invalid UTF-8 in a header name", {"--csv", "--json"}, "n\xFE\n1\n",
+       "{\"n\xEF\xBF\xBD\":\"1\",\"total\":\"0\",\"payment\":\"0.08\",\"verdict\":\"You can afford this loan.\","
+       "\"warnings\":" + kAllFourJson + "}\n",
+       "", 0},
+      {"--max-principle and a refused row", {"--csv", "--json", "--max-principle", "--strict"},
+       "principle,interest,term,income,visa\n10000,8,5,3000,50\n10000,8,5,3000,2000\n10000,8%,5,3000,\n",
+       "{\"principle\":\"10000\",\"interest\":\"8\",\"term\":\"5\",\"income\":\"3000\",\"visa\":\"50\","
+       "\"total\":\"50\",\"payment\":\"202.76\",\"verdict\":\"You can afford this loan.\",\"warnings\":[],"
+       "\"max_principle\":\"50798.23\"}\n"
+       "{\"principle\":\"10000\",\"interest\":\"8\",\"term\":\"5\",\"income\":\"3000\",\"visa\":\"2000\","
+       "\"total\":\"2000\",\"payment\":\"202.76\",\"verdict\":\"You can NOT afford this loan\",\"warnings\":[],"
+       "\"max_principle\":null}\n"
+       "{\"principle\":\"10000\",\"interest\":\"8%\",\"term\":\"5\",\"income\":\"3000\",\"visa\":\"\","
+       "\"total\":null,\"payment\":null,\"verdict\":null,"
+       "\"warnings\":[\"interest: \\\"8%\\\" is not one decimal number\"],\"max_principle\":null}\n",
+       "", 3},
+      {"a pass-through column twice", {"--csv", "--json"}, "id,note,id\n1,2,3\n", "",
+       "quelbor-calc: line 1: the header has the column \"id\" twice (or a name that is the same once invalid "
+       "UTF-8 is replaced), which JSON keys cannot repeat\n", 1},
+      {"two names that are one key once replaced", {"--csv", "--json"}, "a\xFE,a\xFF\n1,2\n", "",
+       "quelbor-calc: line 1: the header has the column \"a\xFF\" twice (or a name that is the same once invalid "
+       "UTF-8 is replaced), which JSON keys cannot repeat\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunCalc(c.args, c.in);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, c.err);
+  }
+}
+
+// nlohmann's own dump of the same object is the reference for every cell:
+// seeded random cells of printable ASCII, quotes, backslashes, control
+// characters and bytes above 127, valid UTF-8 or not.
+TEST(QuelborCalc, JsonBatchWritesWhatNlohmannDumps) {
+  using Json = nlohmann::ordered_json;
+  std::mt19937 random(20240611);
+  const std::string alphabet = std::string("ab ,.\"\\\t\x01\x7F\xC3\xA9\xE2\x82\xAC\xFF\x80", 17) + "\n\r";
+  std::string in = "a,b\n";
+  std::string expected;
+  const Json warnings = Json::parse(kAllFourJson);
+  for (int row = 0; row < 2000; ++row) {
+    std::string cells[2];
+    for (std::string& cell : cells) {
+      const int length = std::uniform_int_distribution<int>(0, 12)(random);
+      for (int i = 0; i < length; ++i) {
+        cell += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
+      }
+      // Quoted, so that any byte is a cell's.
+      std::string quoted = "\"";
+      for (const char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+      in += quoted + (&cell == &cells[0] ? "\"," : "\"\n");
+    }
+    Json object = Json::object();
+    object["a"] = cells[0];
+    object["b"] = cells[1];
+    object["total"] = "0";
+    object["payment"] = "0.08";
+    object["verdict"] = "You can afford this loan.";
+    object["warnings"] = warnings;
+    expected += object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  }
+  const Outcome outcome = RunCalc({"--csv", "--json"}, in);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_TRUE(outcome.out == expected) << "output differs; sizes " << outcome.out.size() << " and "
+                                       << expected.size();
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// The largest principal, in whole cents, that the calculation still calls
+// affordable with every other figure of a loan kept.
+#ifndef QUELBOR_ANALYSIS_MAXPRINCIPLE_H
+#define QUELBOR_ANALYSIS_MAXPRINCIPLE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "calculation.h"
+
+namespace quelbor {
+
+// The search stops at 2^53 cents (90071992547409.92): up to there a double
+// holds every whole number of cents, so each count of cents has one exact
+// principal. A loan that is still affordable there gets this figure.
+constexpr std::uint64_t kMaxPrincipleCents = std::uint64_t{1} << 53;
+
+// The principal of `cents`: the double nearest cents / 100, for cents up to
+// kMaxPrincipleCents. Never throws.
+double PrincipleOfCents(std::uint64_t cents) noexcept;
+
+// The largest count of cents c in [0, kMaxPrincipleCents] for which
+// ComputeFigures of `in` with principlenum = PrincipleOfCents(c) gives
+// Verdict::kWithinShare; in.principlenum is not read. Empty when not even a
+// principal of 0 is affordable, which includes every loan that cannot be
+// judged. Exact: the share never falls as the principal grows, so a few
+// evaluations near an estimate decide it. Never throws, never allocates.
+std::optional<std::uint64_t> FindMaxPrinciple(const LoanInputs& in) noexcept;
+
+// Writes `cents` as a plain decimal with two decimals and no exponent
+// (0 -> "0.00", 123456 -> "1234.56") and a terminating zero; `out` must hold
+// kCentsTextSize bytes. Returns the length written. Never throws.
+constexpr std::size_t kCentsTextSize = 22;  // 20 digits, the point and the zero
+std::size_t FormatCents(std::uint64_t cents, char* out) noexcept;
+
+}  // namespace quelbor
+
+#endif

@@ -1,0 +1,54 @@
+// JSON for scripts: one object for a scenario, and JSON Lines for a batch,
+// written by nlohmann's serializer with invalid UTF-8 replaced by U+FFFD.
+#ifndef QUELBOR_CLI_JSONWRITER_H
+#define QUELBOR_CLI_JSONWRITER_H
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rowwriter.h"
+
+namespace quelbor {
+
+// The object of one scenario: total, payment, verdict (null when none),
+// warnings and, when asked for, max_principle (null when none), on one line.
+std::string ScenarioJson(const RowResults& results);
+
+// True when nlohmann's serializer writes `text` as it is between quotes:
+// printable ASCII without '"' and '\\'. Never throws.
+bool IsWrittenAsItIs(std::string_view text) noexcept;
+
+// One object per row: every input column by its header name, then the keys
+// of ScenarioJson; a refused row has null total, payment and verdict.
+// Lines end in LF whatever the input's line ends are.
+class JsonRowWriter : public RowWriter {
+ public:
+  explicit JsonRowWriter(RowSink& sink);
+
+  void SetLineEnd(const char*) override {}
+  // Refuses names that would be the same key twice, also once invalid
+  // UTF-8 in them is replaced.
+  std::string Header(const std::vector<std::string>& names,
+                     const std::vector<const char*>& resultColumns) override;
+  void Cell(std::string_view text) override;
+  // Writes the row's object, which EndRow then ends.
+  void Results(const RowResults& results) override;
+
+ private:
+  std::size_t WholeRows(const char* data, std::size_t size) const override;
+
+  // Writes a value as the serializer does.
+  void Value(const nlohmann::ordered_json& value);
+
+  std::vector<std::string> keys_;  // per column, then per result: written with what goes before it
+  std::size_t column_ = 0;         // keys written in the row in progress
+  nlohmann::ordered_json cell_;    // a string that keeps its capacity from cell to cell
+  nlohmann::ordered_json results_; // the result keys and this row's values
+  nlohmann::detail::serializer<nlohmann::ordered_json> serializer_;
+};
+
+}  // namespace quelbor
+
+#endif

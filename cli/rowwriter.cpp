@@ -1,0 +1,63 @@
+// The flat buffer of whole rows behind both output formats.
+#include "rowwriter.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace quelbor {
+namespace {
+
+// Enough rows per write that the write costs nothing beside the rows
+// (bench/batch_bench.cpp); the buffer grows only for a row longer than this.
+constexpr std::size_t kFlushSize = std::size_t{1} << 20;
+
+}  // namespace
+
+std::vector<const char*> ResultColumns(bool maxPrinciple) {
+  std::vector<const char*> columns = {"total", "payment", "verdict", "warnings"};
+  if (maxPrinciple) columns.push_back("max_principle");
+  return columns;
+}
+
+RowWriter::RowWriter(RowSink& sink)
+    : sink_(sink), data_(new char[kFlushSize + kFlushSize / 4]), capacity_(kFlushSize + kFlushSize / 4) {}
+
+void RowWriter::Grow(std::size_t count) {
+  const std::size_t capacity = std::max(capacity_ * 2, size_ + count);
+  std::unique_ptr<char[]> data(new char[capacity]);
+  std::memcpy(data.get(), data_.get(), size_);
+  data_ = std::move(data);
+  capacity_ = capacity;
+}
+
+void RowWriter::EndRow() {
+  Append(lineEnd_);
+  rowStart_ = size_;
+  rowEmpty_ = true;
+  if (size_ >= kFlushSize) Flush();
+}
+
+void RowWriter::DropRow() noexcept {
+  size_ = rowStart_;
+  rowEmpty_ = true;
+}
+
+void RowWriter::Flush() {
+  if (Failed() || rowStart_ == 0) return;
+  std::size_t written = 0;
+  const int code = sink_.Write(data_.get(), rowStart_, written);
+  if (code != 0) {
+    error_ = std::string("cannot write the output: ") + std::strerror(code);
+    // A write cut short (a disk that filled up) ends inside a row: take that
+    // row back where the output allows it.
+    const std::size_t partial = written - WholeRows(data_.get(), written);
+    if (partial > 0 && !sink_.Unwrite(partial)) error_ += "; the last row written is incomplete";
+    return;
+  }
+  std::memmove(data_.get(), data_.get() + rowStart_, size_ - rowStart_);
+  size_ -= rowStart_;
+  rowStart_ = 0;
+}
+
+}  // namespace quelbor

@@ -1,0 +1,100 @@
+// A batch's output rows gathered in one flat buffer and handed to a RowSink
+// in whole rows only, so that output cut short anywhere ends at a row
+// boundary; CSV and JSON Lines write the rows.
+#ifndef QUELBOR_CLI_ROWWRITER_H
+#define QUELBOR_CLI_ROWWRITER_H
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "output.h"
+#include "textfields.h"
+
+namespace quelbor {
+
+// The columns a batch adds to each row, in order: total, payment, verdict,
+// warnings and, when asked for, max_principle.
+std::vector<const char*> ResultColumns(bool maxPrinciple);
+
+// What a batch adds to a row after its cells.
+struct RowResults {
+  bool calculated;           // false when --strict refused the row: only warnings holds
+  std::string_view total;
+  std::string_view payment;
+  std::string_view verdict;  // empty when the figures allow none
+  const TextList* warnings;
+  const char* maxPrinciple;  // nullptr without the column; else the figure or kNoMaxPrinciple
+};
+
+class RowWriter {
+ public:
+  explicit RowWriter(RowSink& sink);
+  virtual ~RowWriter() = default;
+  RowWriter(const RowWriter&) = delete;
+  RowWriter& operator=(const RowWriter&) = delete;
+
+  // What ends every row from here on: the input's "\n" or "\r\n".
+  virtual void SetLineEnd(const char* lineEnd) { lineEnd_ = lineEnd; }
+  // Takes the header's column names and the result columns that follow
+  // them; returns why the rows cannot be written under them, or "".
+  virtual std::string Header(const std::vector<std::string>& names,
+                             const std::vector<const char*>& resultColumns) = 0;
+  // The next cell of the row in progress, in header order.
+  virtual void Cell(std::string_view text) = 0;
+  // The results, after the row's last cell.
+  virtual void Results(const RowResults& results) = 0;
+
+  // Ends the row in progress; writes the rows gathered once they fill the
+  // buffer. A failure to write shows in Failed().
+  void EndRow();
+  // Forgets the row in progress.
+  void DropRow() noexcept;
+  // Writes every whole row gathered so far.
+  void Flush();
+
+  // Once a write has failed nothing more is written; Error() says why.
+  bool Failed() const { return !error_.empty(); }
+  const std::string& Error() const { return error_; }
+
+ protected:
+  // At least `count` writable bytes at the end; Commit says how many were used.
+  // Inline: JSON Lines append many short pieces per row.
+  char* Room(std::size_t count) {
+    if (capacity_ - size_ < count) Grow(count);
+    return data_.get() + size_;
+  }
+  void Commit(std::size_t count) { size_ += count; }
+  void Append(std::string_view text) {
+    if (text.empty()) return;
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    size_ += text.size();
+  }
+  // True for the first cell of a row, once.
+  bool FirstCell() {
+    const bool first = rowEmpty_;
+    rowEmpty_ = false;
+    return first;
+  }
+  // The length of the whole rows at the start of `data`.
+  virtual std::size_t WholeRows(const char* data, std::size_t size) const = 0;
+
+ private:
+  void Grow(std::size_t count);
+
+  RowSink& sink_;
+  const char* lineEnd_ = "\n";
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+  std::size_t rowStart_ = 0;  // where the row in progress begins
+  bool rowEmpty_ = true;      // no cell yet in the row in progress
+  std::string error_;
+};
+
+}  // namespace quelbor
+
+#endif

@@ -1,0 +1,190 @@
+// The largest affordable principal against a scan of every cent, and the
+// text it is written as.
+#include "maxprinciple.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "decimaltext.h"
+
+namespace {
+
+using quelbor::FindMaxPrinciple;
+using quelbor::kMaxPrincipleCents;
+using quelbor::LoanInputs;
+using quelbor::PrincipleOfCents;
+
+LoanInputs Loan(double visa, double interest, double term, double income) {
+  LoanInputs in{};
+  in.visanum = visa;
+  in.interestnum = interest;
+  in.termnum = term;
+  in.incomenum = income;
+  in.principlenum = 12345;  // never read by the search
+  return in;
+}
+
+bool Affordable(LoanInputs in, std::uint64_t cents) {
+  in.principlenum = PrincipleOfCents(cents);
+  return quelbor::ComputeFigures(in).verdict == quelbor::Verdict::kWithinShare;
+}
+
+std::string Text(std::optional<std::uint64_t> cents) {
+  if (!cents) return "none";
+  char text[quelbor::kCentsTextSize];
+  quelbor::FormatCents(*cents, text);
+  return text;
+}
+
+std::string Describe(const LoanInputs& in) {
+  return "visa " + std::to_string(in.visanum) + " interest " + std::to_string(in.interestnum) + " term " +
+         std::to_string(in.termnum) + " income " + std::to_string(in.incomenum);
+}
+
+// Every cent from 0 up: the last affordable one before the first that is
+// not, after checking that none of the next `margin` is affordable again.
+std::optional<std::uint64_t> ScanCents(const LoanInputs& in, std::uint64_t limit) {
+  std::uint64_t cents = 0;
+  while (cents <= limit && Affordable(in, cents)) ++cents;
+  EXPECT_LE(cents, limit) << "the scan found no end";
+  for (std::uint64_t later = cents; later < cents + 2000; ++later) {
+    EXPECT_FALSE(Affordable(in, later)) << "affordable again at " << later << " cents";
+  }
+  if (cents == 0) return std::nullopt;
+  return cents - 1;
+}
+
+TEST(FindMaxPrinciple, MatchesAScanOfEveryCent) {
+  // Small incomes keep the answers within a few hundred thousand cents.
+  std::vector<LoanInputs> loans = {
+      Loan(0, 8, 5, 20),       Loan(2, 7.5, 30, 10),     Loan(0, 0, 1, 30),    Loan(1, 0, 2.5, 25),
+      Loan(0, -6, 5, 20),      Loan(0, -60, 1, 20),  Loan(0, 99999, 1, 40), Loan(3.6, 8, 5, 10),
+      Loan(0, 1e-12, 2, 20),   Loan(0, 25, 0.05, 50),    Loan(0, 8, 0.01, 50), Loan(-5, 3, 1, 10),
+  };
+  std::mt19937 random(20240611);
+  const auto pick = [&random](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  for (int i = 0; i < 24; ++i) {
+    // Rates on whole and half per cents, zero and negative ones included.
+    const double interest = std::round(pick(-40, 40)) / 2;
+    loans.push_back(Loan(std::round(pick(0, 500)) / 100, interest, std::round(pick(1, 40)) / 8,
+                         std::round(pick(5, 40))));
+  }
+  for (const LoanInputs& in : loans) {
+    SCOPED_TRACE(Describe(in));
+    EXPECT_EQ(Text(FindMaxPrinciple(in)), Text(ScanCents(in, 2000000)));
+  }
+}
+
+TEST(FindMaxPrinciple, IsAffordableAndOneCentMoreIsNot) {
+  struct Case {
+    LoanInputs in;
+    const char* text;
+  };
+  LoanInputs debts = Loan(50, 8, 5, 3000);
+  debts.carnum = 200;
+  LoanInputs second = Loan(100, 7.5, 30, 4000);
+  second.carnum = 350;
+  const Case cases[] = {
+      {debts, "40934.54"},
+      {second, "141588.16"},
+      {Loan(0, 0, 5, 3000), "64800.29"},      // 0 %: the payment is principal / 60
+      {Loan(0, -6, 5, 3000), "75789.34"},     // a shrinking loan costs less a month
+      {Loan(359.99, 8, 5, 1000), "0.73"},     // a cent of budget: payments below half a cent
+      {Loan(0, 8, 30, 1e9), "49062057888.90"},  // longer than the nine characters the dialog takes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Describe(c.in));
+    const std::optional<std::uint64_t> cents = FindMaxPrinciple(c.in);
+    ASSERT_TRUE(cents.has_value());
+    EXPECT_EQ(Text(cents), c.text);
+    EXPECT_TRUE(Affordable(c.in, *cents));
+    EXPECT_FALSE(Affordable(c.in, *cents + 1));
+  }
+}
+
+TEST(FindMaxPrinciple, NoneWhenNotEvenNothingIsAffordable) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const LoanInputs cases[] = {
+      Loan(360.01, 8, 5, 1000),  // the debts alone are above 36 per cent
+      Loan(2000, 0, 5, 3000),
+      Loan(0, 8, 0, 3000),       // no payments
+      Loan(0, 8, -5, 3000),      // a negative number of payments
+      Loan(0, 0, -5, 3000),
+      Loan(0, -1200, 5, 3000),   // base 0
+      Loan(0, -2400, 1, 3000),   // a negative base
+      Loan(0, -600, 1000, 3000), // the growth underflows to 0
+      Loan(0, 8, 5, 0),          // no income
+      Loan(0, 8, 5, -3000),
+      Loan(0, 8, 5, nan),
+      Loan(nan, 8, 5, 3000),
+      Loan(0, nan, 5, 3000),
+      Loan(0, 8, nan, 3000),
+  };
+  for (const LoanInputs& in : cases) {
+    SCOPED_TRACE(Describe(in));
+    EXPECT_EQ(Text(FindMaxPrinciple(in)), "none");
+  }
+  // A share of exactly 36 per cent leaves room only for payments that round
+  // to nothing.
+  EXPECT_EQ(Text(FindMaxPrinciple(Loan(360, 8, 5, 1000))), "0.24");
+}
+
+TEST(FindMaxPrinciple, StopsAtTheLastExactCentWhenEveryPrincipalIsAffordable) {
+  const double infinity = std::numeric_limits<double>::infinity();
+  const LoanInputs cases[] = {
+      Loan(0, 0, 1e308, 3000),   // infinitely many payments of nothing
+      Loan(0, 8, 5, 1e300),      // an income no payment reaches
+      Loan(0, 8, 5, infinity),
+  };
+  for (const LoanInputs& in : cases) {
+    SCOPED_TRACE(Describe(in));
+    EXPECT_EQ(FindMaxPrinciple(in), kMaxPrincipleCents);
+  }
+  EXPECT_EQ(Text(kMaxPrincipleCents), "90071992547409.92");
+}
+
+TEST(FormatCents, WritesTwoDecimalsAndNoExponent) {
+  const struct {
+    std::uint64_t cents;
+    const char* text;
+  } cases[] = {
+      {0, "0.00"},
+      {5, "0.05"},
+      {10, "0.10"},
+      {100, "1.00"},
+      {123456, "1234.56"},
+      {kMaxPrincipleCents, "90071992547409.92"},
+      {UINT64_MAX, "184467440737095516.15"},
+  };
+  for (const auto& c : cases) {
+    char text[quelbor::kCentsTextSize];
+    EXPECT_EQ(quelbor::FormatCents(c.cents, text), std::string(c.text).size());
+    EXPECT_STREQ(text, c.text);
+  }
+}
+
+// The principal judged is the double nearest the text, and typing the text
+// gives that very double: two decimals never land where ParseDecimal's
+// extended step rounds differently.
+TEST(PrincipleOfCents, IsTheNearestDoubleAndWhatTheTextParsesTo) {
+  std::mt19937_64 random(20240611);
+  for (int i = 0; i < 400000; ++i) {
+    const std::uint64_t cents = i < 200000 ? static_cast<std::uint64_t>(i) : random() % (kMaxPrincipleCents + 1);
+    char text[quelbor::kCentsTextSize];
+    quelbor::FormatCents(cents, text);
+    const double nearest = std::strtod(text, nullptr);
+    ASSERT_EQ(PrincipleOfCents(cents), nearest) << text;
+    ASSERT_EQ(ParseDecimal(text), nearest) << text;
+  }
+}
+
+}  // namespace
