@@ -15,12 +15,13 @@
 #include <random>
 #include <string>
 
+#include "decimalreference.h"
 #include "powersoften.h"
 
 namespace {
 
-constexpr double kLargest = std::numeric_limits<double>::max();
-constexpr double kSmallestSubnormal = 0x1p-1074;
+using namespace quelbor::reference;
+
 const double kInfinity = std::numeric_limits<double>::infinity();
 
 bool HasX87Extended() { return std::numeric_limits<long double>::digits == 64; }
@@ -32,36 +33,6 @@ constexpr int kRandomRuns =
 #else
     200000;
 #endif
-
-std::uint64_t Bits(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-std::string Hex(double value) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%a", value);
-  return text;
-}
-
-// Distance in units in the last place between two doubles of the same sign.
-std::uint64_t UlpDistance(double a, double b) {
-  const std::uint64_t x = Bits(a) & ~(std::uint64_t{1} << 63);
-  const std::uint64_t y = Bits(b) & ~(std::uint64_t{1} << 63);
-  return x > y ? x - y : y - x;
-}
-
-struct Parsed {
-  double value;
-  bool rangeError;
-};
-
-Parsed Parse(const char* text) {
-  errno = 0;
-  const double value = ParseDecimal(text);
-  return {value, errno == ERANGE};
-}
 
 struct ParseCase {
   const char* text;
@@ -261,107 +232,9 @@ TEST(PowersOfTen, AreCorrectlyRoundedExtendedValues) {
 
 // --- ParseDecimal against strtod ---------------------------------------------
 
-// The text with every significant digit after the 18th replaced by "0": what
-// ParseDecimal reads of it. `nonzero` tells whether the mantissa has a nonzero digit.
-std::string CutToEighteenDigits(const std::string& text, bool& nonzero) {
-  std::string cut = text;
-  std::size_t i = 0;
-  while (i < cut.size() && (cut[i] == ' ' || (cut[i] >= '\t' && cut[i] <= '\r'))) ++i;
-  if (i < cut.size() && (cut[i] == '+' || cut[i] == '-')) ++i;
-  int significant = 0;
-  bool sawPoint = false;
-  nonzero = false;
-  for (; i < cut.size(); ++i) {
-    const char c = cut[i];
-    if (c == '.' && !sawPoint) {
-      sawPoint = true;
-    } else if (c >= '0' && c <= '9') {
-      if (significant > 0 || c != '0') ++significant;
-      nonzero = nonzero || c != '0';
-      if (significant > 18) cut[i] = '0';
-    } else {
-      break;
-    }
-  }
-  return cut;
-}
-
 // Checks one text against strtod, allowing only the documented differences.
 void ExpectParseMatchesStrtod(const std::string& text) {
-  SCOPED_TRACE("text \"" + text + "\"");
-  const Parsed ours = Parse(text.c_str());
-
-  std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
-  if (start == std::string::npos) start = text.size();
-  const bool minus = text[start] == '-';
-  const std::size_t afterSign = start + (text[start] == '+' || minus ? 1 : 0);
-  const char first = text[afterSign];
-  // Infinity and NaN words: strtod takes any case and no sign; the table covers ours.
-  if (std::strchr("iInN", first) != nullptr && first != '\0') return;
-  const double signedZero = minus ? -0.0 : 0.0;
-  // Hexadecimal: reading stops at the x.
-  if (first == '0' && (text[afterSign + 1] == 'x' || text[afterSign + 1] == 'X')) {
-    EXPECT_EQ(Bits(ours.value), Bits(signedZero)) << Hex(ours.value);
-    EXPECT_FALSE(ours.rangeError);
-    return;
-  }
-
-  // More than 18 significant digits: the rest are cut.
-  bool nonzero = false;
-  const std::string cut = CutToEighteenDigits(text, nonzero);
-  char* end = nullptr;
-  errno = 0;
-  const double reference = std::strtod(cut.c_str(), &end);
-  if (end == cut.c_str()) {
-    // No number: zero with the sign read, where strtod says +0 after a lone "-".
-    EXPECT_EQ(Bits(ours.value), Bits(signedZero)) << Hex(ours.value);
-    EXPECT_FALSE(ours.rangeError);
-    return;
-  }
-  // Beyond the extended range strtold gives 0 or infinity, which still sorts
-  // the text into the right class below.
-  const long double exact = std::strtold(cut.c_str(), nullptr);
-  if (!nonzero) {
-    EXPECT_EQ(Bits(ours.value), Bits(reference)) << Hex(ours.value);
-    EXPECT_FALSE(ours.rangeError);
-    return;
-  }
-  EXPECT_EQ(std::signbit(ours.value), std::signbit(reference)) << Hex(ours.value);
-  const long double magnitude = std::fabs(exact);
-  if (magnitude >= 0x1p1023L) {
-    // From 2^1023 up: cut toward zero, the largest double at most.
-    EXPECT_TRUE(std::isfinite(ours.value)) << Hex(ours.value);
-    EXPECT_LE(std::fabs(ours.value), std::fabs(reference)) << Hex(ours.value);
-    if (std::isfinite(reference)) {
-      EXPECT_LE(UlpDistance(ours.value, reference), 1u);
-    } else {
-      EXPECT_EQ(std::fabs(ours.value), kLargest);
-    }
-    // The extended scaling may round across 2^1024 itself; stay clear of it.
-    if (std::fabs(magnitude / 0x1p1024L - 1) > 0x1p-60L) {
-      EXPECT_EQ(ours.rangeError, magnitude >= 0x1p1024L);
-    }
-    return;
-  }
-  if (magnitude < 0x1p-1074L) {
-    // Below the smallest subnormal: zero and a range error, where strtod may
-    // round up to 2^-1074.
-    if (ours.value != 0) {
-      EXPECT_EQ(std::fabs(ours.value), kSmallestSubnormal);
-    }
-    if (std::fabs(magnitude / 0x1p-1074L - 1) > 0x1p-60L) {
-      EXPECT_EQ(ours.value, 0.0) << Hex(ours.value);
-      EXPECT_TRUE(ours.rangeError);
-    }
-    return;
-  }
-  // Ordinary decimals, subnormal ones included: within one unit in the last
-  // place, and no range error.
-  EXPECT_LE(UlpDistance(ours.value, reference), 1u)
-      << Hex(ours.value) << " against strtod's " << Hex(reference);
-  if (std::fabs(magnitude / 0x1p-1074L - 1) > 0x1p-60L) {
-    EXPECT_FALSE(ours.rangeError);
-  }
+  EXPECT_EQ(ParseDifference(text), "") << "text \"" << text << "\"";
 }
 
 // Field-like texts: what a user types into a 9-character field, mistakes included.
@@ -438,12 +311,6 @@ struct FormatCase {
   double value;
   const char* expected;
 };
-
-std::string Format(double value, int digits) {
-  char text[64];
-  FormatSignificant(value, digits, text);
-  return text;
-}
 
 TEST(FormatSignificant, WritesSevenDigitsLikePercentG) {
   volatile double hundredPointOne = 100.1;
@@ -561,73 +428,7 @@ TEST(FormatSignificant, NeverWritesMoreThanDigitsPlusEightBytes) {
 
 // --- FormatSignificant against printf ---------------------------------------------
 
-// A text of at most 18 significant digits as digits * 10^exponent, padded to
-// `digits` digits.
-struct DecimalDigits {
-  std::uint64_t digits;
-  int exponent;
-};
-
-DecimalDigits ReadDigits(const std::string& text, int count) {
-  std::uint64_t value = 0;
-  int seen = 0;
-  int afterPoint = 0;
-  bool point = false;
-  std::size_t i = text[0] == '-' ? 1 : 0;
-  for (; i < text.size() && text[i] != 'e'; ++i) {
-    if (text[i] == '.') {
-      point = true;
-      continue;
-    }
-    if (point) ++afterPoint;
-    if (seen == 0 && text[i] == '0') continue;
-    value = 10 * value + static_cast<std::uint64_t>(text[i] - '0');
-    ++seen;
-  }
-  int exponent = (i < text.size() ? std::atoi(text.c_str() + i + 1) : 0) - afterPoint;
-  for (; seen < count; ++seen) {
-    value *= 10;
-    --exponent;
-  }
-  return {value, exponent};
-}
-
-// True when `ours` and `printf` are neighbouring `count`-digit decimals and
-// the exact value of `value` lies within one and a half extended units of the
-// scaled value of their midpoint: the most that a rounded power of ten, the
-// scaling and the correction by 10 can move it, each by half a unit.
-bool AtNearMidpoint(double value, int count, const std::string& ours, const std::string& printf) {
-  DecimalDigits a = ReadDigits(ours, count);
-  DecimalDigits b = ReadDigits(printf, count);
-  // A carry to the next power of ten writes one place up: 1e+07 beside 9999999.
-  if (a.exponent > b.exponent) a = {a.digits * 10, a.exponent - 1};
-  if (b.exponent > a.exponent) b = {b.digits * 10, b.exponent - 1};
-  if (a.exponent != b.exponent) return false;
-  const std::uint64_t low = a.digits < b.digits ? a.digits : b.digits;
-  if ((a.digits > b.digits ? a.digits - b.digits : b.digits - a.digits) != 1) return false;
-  // 41 exact digits are far finer than an extended unit of an 18-digit scaled value.
-  char exact[64];
-  std::snprintf(exact, sizeof exact, "%.40e", std::fabs(value));
-  std::string mantissa = std::string(1, exact[0]) + std::string(exact + 2, 40);
-  const int exponent10 = std::atoi(std::strchr(exact, 'e') + 1);
-  const int wholeDigits = exponent10 - a.exponent + 1;
-  if (wholeDigits < 1 || wholeDigits > 19) return false;
-  const std::uint64_t whole = std::strtoull(mantissa.substr(0, static_cast<std::size_t>(wholeDigits)).c_str(), nullptr, 10);
-  if (whole != low) return false;
-  const long double fraction =
-      std::strtold(("0." + mantissa.substr(static_cast<std::size_t>(wholeDigits))).c_str(), nullptr);
-  const long double scaled = static_cast<long double>(low) + 0.5L;
-  return std::fabs(fraction - 0.5L) <= 0x1.8p-63L * scaled;
-}
-
-void ExpectFormatMatchesPrintf(double value, int digits) {
-  char reference[400];
-  std::snprintf(reference, sizeof reference, "%.*g", digits, value);
-  const std::string ours = Format(value, digits);
-  if (ours == reference) return;
-  EXPECT_TRUE(AtNearMidpoint(value, digits, ours, reference))
-      << Hex(value) << " with " << digits << " digits: " << ours << ", printf " << reference;
-}
+void ExpectFormatMatchesPrintf(double value, int digits) { EXPECT_EQ(FormatDifference(value, digits), ""); }
 
 TEST(FormatSignificant, DifferenceCheckAllowsOnlyNearMidpoints) {
   EXPECT_TRUE(AtNearMidpoint(1.1374155e-09, 7, "1.137416e-09", "1.137415e-09"));
@@ -693,14 +494,7 @@ TEST(DecimalText, SeventeenDigitsReadBackWithinOneUnit) {
   std::mt19937_64 random(8080);
   for (int run = 0; run < kRandomRuns; ++run) {
     const double value = RandomFinite(random);
-    for (int digits : {17, 18}) {
-      const std::string text = Format(value, digits);
-      errno = 0;
-      const double back = ParseDecimal(text.c_str());
-      ASSERT_EQ(std::signbit(back), std::signbit(value)) << text;
-      ASSERT_LE(UlpDistance(back, value), 1u) << Hex(value) << " -> " << text << " -> " << Hex(back);
-      ASSERT_EQ(errno, 0) << text;
-    }
+    for (int digits : {17, 18}) ASSERT_EQ(RoundTripDifference(value, digits), "");
   }
 }
 
