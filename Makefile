@@ -1,18 +1,20 @@
 # Front door: `make run` builds and starts the program, `make test` builds and
 # runs every test, `make bench` runs the benchmarks, `make package` makes the
-# Debian package.
+# Debian package, `make fuzz` runs every fuzz target for FUZZ_SECONDS.
 
 # Debian packages the build, the tests and the benchmarks need.
 PACKAGES := cmake ninja-build g++ pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libcli11-dev libcsv-dev libfast-float-dev nlohmann-json3-dev \
             qt6-base-dev libgl-dev fonts-liberation2 \
-            xvfb xauth xdotool xclip appstream desktop-file-utils dpkg-dev
+            xvfb xauth xdotool xclip appstream desktop-file-utils dpkg-dev \
+            clang libclang-rt-14-dev help2man lintian
 
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps run test bench package release asan clean
+.PHONY: all deps run test bench package fuzz release asan fuzz-build clean
 
 all: release
 
@@ -30,6 +32,14 @@ release asan: deps
 	cmake --preset $@
 	cmake --build --preset $@ -j $(JOBS)
 
+# The fuzz targets, by clang with the sanitizers.
+fuzz-build: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	fuzz/run.sh build/fuzz/fuzz/fuzzers.txt $(FUZZ_SECONDS) build/fuzz/run
+
 run: release
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display to open The Tavrel's window on; to run it without one: xvfb-run build/release/app/quelbor"; \
@@ -41,9 +51,10 @@ run: release
 package: release
 	cd build/release && cpack -G DEB
 
-test: release asan
+test: release asan fuzz-build
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	ctest --preset fuzz -j $(JOBS)
 
 bench: release
 	build/release/bench/quelbor_bench
