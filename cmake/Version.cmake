@@ -16,6 +16,12 @@ set(QUELBOR_COMPANY_TELEPHONE "(614) 555-0142")
 set(QUELBOR_COMPANY_EMAIL     "support@harrowgateledger.example")
 set(QUELBOR_SLOGAN            "Borrow wisely, live freely.")
 set(QUELBOR_RELEASE_DATE      "1995-09-01")
+# The same day as the package changelog and the manual pages date it, so
+# that rebuilding gives the same files.
+execute_process(COMMAND date -u -d ${QUELBOR_RELEASE_DATE} +%s
+                OUTPUT_VARIABLE QUELBOR_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND date -u -R -d ${QUELBOR_RELEASE_DATE}
+                OUTPUT_VARIABLE QUELBOR_RELEASE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 # The desktop entry, icon and metainfo are all named by this id.
 set(QUELBOR_APP_ID            "com.harrowgateledger.quelbor")
 

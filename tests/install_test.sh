@@ -20,7 +20,9 @@ for file in bin/quelbor bin/quelbor-calc \
             share/icons/hicolor/32x32/apps/$id.png \
             share/icons/hicolor/64x64/apps/$id.png \
             share/icons/hicolor/128x128/apps/$id.png \
-            share/icons/hicolor/scalable/apps/$id.svg; do
+            share/icons/hicolor/scalable/apps/$id.svg \
+            share/man/man1/quelbor.1.gz share/man/man1/quelbor-calc.1.gz \
+            share/doc/quelbor/copyright share/doc/quelbor/changelog.gz; do
   [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
 [ -x "$prefix/bin/quelbor" ] || fail "bin/quelbor is not executable"
@@ -31,6 +33,14 @@ grep -qx 'Exec=quelbor' "$desktop" || fail "the desktop entry does not start que
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the installed icon"
 [ "$(head -c 8 "$prefix/share/icons/hicolor/32x32/apps/$id.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
   fail "the 32x32 icon is no PNG"
+
+# The manual pages are compressed roff that names its program.
+for page in quelbor quelbor-calc; do
+  gzip -dc "$prefix/share/man/man1/$page.1.gz" | grep -Eq "^\.TH \"?${page^^}\"? \"?1\"? " ||
+    fail "share/man/man1/$page.1.gz is no manual page of $page"
+done
+gzip -dc "$prefix/share/man/man1/quelbor-calc.1.gz" | grep -q -- '\\-\\-csv' ||
+  fail "quelbor-calc's manual page does not describe --csv"
 
 calc_version=$("$prefix/bin/quelbor-calc" --version | head -n 1 | awk '{print $NF}')
 meta_version=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$prefix/share/metainfo/$id.metainfo.xml")
