@@ -132,6 +132,7 @@ TEST(ParseDecimal, ClampsAndFlagsRangeErrors) {
       {"1e-99999", 0.0, true},
       {"5e-324", kSmallestSubnormal, false},
       {"3e-324", 0.0, true},  // below 2^-1074: zero, where strtod rounds up
+      {"4.9406564584124654e-324", 0.0, true},  // 2^-1074 written with 17 digits lies just below it
       {"2.2250738585072009e-308", 0x0.fffffffffffffp-1022, false},  // subnormal, no range error
   };
   for (const ParseCase& c : cases) ExpectParses(c);
