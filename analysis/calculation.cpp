@@ -3,12 +3,14 @@
 #include "calculation.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "decimaltext.h"
 #include "extended.h"
 
 namespace quelbor {
+inline namespace QUELBOR_EXTENDED_NAMESPACE {
 
 const char kAffordable[] = "You can afford this loan.";
 const char kNotAffordable[] = "You can NOT afford this loan";
@@ -36,6 +38,17 @@ double Debt(FieldOperations& fields, Field field) {
   return ReadField(fields, field, 0.0, nullptr);
 }
 
+// Where a double operation on two numbers has no result, x86-64 makes the
+// negative quiet NaN and arm64 the positive one; the x86-64 bits are the
+// result on every host. A NaN passed on from an operand is left as it is.
+double WithX86DefaultNaN(double result, double x, double y) noexcept {
+  if (result == result || x != x || y != y) return result;
+  constexpr std::uint64_t kX86DefaultNaN = 0xfff8000000000000u;
+  double nan;
+  std::memcpy(&nan, &kX86DefaultNaN, sizeof nan);
+  return nan;
+}
+
 }  // namespace
 
 LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
@@ -53,7 +66,7 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
     // No interest: the annuity formula would be 0/0, the plain share is exact.
     paymentnum = static_cast<double>(Extended{in.principlenum} / exponent);
   } else {
-    const double growth = std::pow(base, exponent);
+    const double growth = WithX86DefaultNaN(std::pow(base, exponent), base, exponent);
     describesLoan = describesLoan && growth > 0;
     const Extended denominator = 1 - 1 / Extended{growth};
     const Extended numerator = Extended{in.interestnum} / 100 / 12 * in.principlenum;
@@ -125,4 +138,5 @@ LoanInputs Calculate(FieldOperations& fields) {
   return in;
 }
 
+}  // namespace QUELBOR_EXTENDED_NAMESPACE
 }  // namespace quelbor

@@ -3,6 +3,8 @@
 #ifndef QUELBOR_ANALYSIS_CALCULATION_H
 #define QUELBOR_ANALYSIS_CALCULATION_H
 
+#include "extended.h"
+
 namespace quelbor {
 
 // The sixteen fields, in the order the dialog creates its edit members.
@@ -25,6 +27,8 @@ class FieldOperations {
   // returns once the user has seen it.
   virtual void Warn(const char* text) = 0;
 };
+
+inline namespace QUELBOR_EXTENDED_NAMESPACE {
 
 // The texts the calculation writes and warns with.
 extern const char kAffordable[];
@@ -63,6 +67,8 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept;
 // judged empty Solution first and then warn with kCannotJudge. Returns the
 // inputs the run used, so that a caller can ask more of the same loan.
 LoanInputs Calculate(FieldOperations& fields);
+
+}  // namespace QUELBOR_EXTENDED_NAMESPACE
 
 }  // namespace quelbor
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 namespace quelbor {
+inline namespace QUELBOR_EXTENDED_NAMESPACE {
 namespace {
 
 // One exact evaluation; `loan` carries the other figures.
@@ -132,4 +133,5 @@ std::size_t FormatCents(std::uint64_t cents, char* out) noexcept {
   return length;
 }
 
+}  // namespace QUELBOR_EXTENDED_NAMESPACE
 }  // namespace quelbor

@@ -10,6 +10,7 @@
 #include "calculation.h"
 
 namespace quelbor {
+inline namespace QUELBOR_EXTENDED_NAMESPACE {
 
 // The search stops at 2^53 cents (90071992547409.92): up to there a double
 // holds every whole number of cents, so each count of cents has one exact
@@ -34,6 +35,7 @@ std::optional<std::uint64_t> FindMaxPrinciple(const LoanInputs& in) noexcept;
 constexpr std::size_t kCentsTextSize = 22;  // 20 digits, the point and the zero
 std::size_t FormatCents(std::uint64_t cents, char* out) noexcept;
 
+}  // namespace QUELBOR_EXTENDED_NAMESPACE
 }  // namespace quelbor
 
 #endif
