@@ -2,19 +2,21 @@
 # runs every test, `make bench` runs the benchmarks, `make package` makes the
 # Debian package, `make fuzz` runs every fuzz target for FUZZ_SECONDS.
 
-# Debian packages the build, the tests and the benchmarks need.
-PACKAGES := cmake ninja-build g++ pkg-config \
+# Debian packages the build, the tests and the benchmarks need; the last
+# line is the arm64 cross build and the emulator its tests run under.
+PACKAGES := cmake ninja-build g++ pkg-config python3 \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libcli11-dev libcsv-dev libfast-float-dev nlohmann-json3-dev \
             qt6-base-dev libgl-dev fonts-liberation2 \
             xvfb xauth xdotool xclip appstream desktop-file-utils dpkg-dev \
-            clang libclang-rt-14-dev help2man lintian
+            clang libclang-rt-14-dev help2man lintian \
+            g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libcsv-dev:arm64
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: all deps run test bench package fuzz release asan fuzz-build clean
+.PHONY: all deps run test bench package fuzz release asan aarch64 fuzz-build clean
 
 all: release
 
@@ -24,11 +26,14 @@ deps:
 	  done); \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:" $$missing; \
+	  case "$$missing" in *:arm64*) \
+	    dpkg --print-foreign-architectures | grep -qx arm64 || $(SUDO) dpkg --add-architecture arm64;; \
+	  esac; \
 	  $(SUDO) apt-get update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
-release asan: deps
+release asan aarch64: deps
 	cmake --preset $@
 	cmake --build --preset $@ -j $(JOBS)
 
@@ -51,10 +56,13 @@ run: release
 package: release
 	cd build/release && cpack -G DEB
 
-test: release asan fuzz-build
+# The arm64 build's tests run under qemu-aarch64 and compare its batch
+# output with the release build's programs.
+test: release asan fuzz-build aarch64
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS)
+	ctest --preset aarch64 -j $(JOBS)
 
 bench: release
 	build/release/bench/quelbor_bench

@@ -138,8 +138,8 @@ TEST(ParseDecimal, ClampsAndFlagsRangeErrors) {
   for (const ParseCase& c : cases) ExpectParses(c);
 }
 
+// Every host scales in the same 64-bit-significand steps, so every host lands there.
 TEST(ParseDecimal, LandsOneUnitOffWhereExtendedScalingDoes) {
-  if (!HasX87Extended()) GTEST_SKIP() << "needs x87 long double";
   ExpectParses({"6.845526", 0x1.b61d19157abb8p+2, false});
 }
 
@@ -397,7 +397,6 @@ TEST(FormatSignificant, WritesSpecialValuesInCapitals) {
 }
 
 TEST(FormatSignificant, RoundsNearMidpointsOnTheExtendedValue) {
-  if (!HasX87Extended()) GTEST_SKIP() << "needs x87 long double";
   EXPECT_EQ(Format(1.1374155e-09, 7), "1.137416e-09");  // printf: 1.137415e-09
 }
 
