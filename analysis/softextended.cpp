@@ -180,7 +180,7 @@ std::uint64_t ToDoubleSpecial(ExtendedBits x) noexcept {
   return sign | ShiftRightRounded(u.significand, 12 - exponent);
 }
 
-int Compare(ExtendedBits a, ExtendedBits b) noexcept {
+int CompareSpecial(ExtendedBits a, ExtendedBits b) noexcept {
   const Kind kindA = Classify(a), kindB = Classify(b);
   if (kindA == Kind::kNaN || kindA == Kind::kUnsupported || kindB == Kind::kNaN ||
       kindB == Kind::kUnsupported) {

@@ -56,6 +56,8 @@ inline bool IsNormal(ExtendedBits x) noexcept {
 
 inline Unpacked UnpackNormal(ExtendedBits x) noexcept { return {x.significand, Exponent(x), Negative(x)}; }
 
+inline bool IsZero(ExtendedBits x) noexcept { return Exponent(x) == 0 && x.significand == 0; }
+
 inline ExtendedBits Pack(bool negative, int exponent, std::uint64_t significand) noexcept {
   return {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent)};
 }
@@ -69,7 +71,19 @@ ExtendedBits DivideSpecial(ExtendedBits a, ExtendedBits b) noexcept;
 ExtendedBits FromDoubleSpecial(std::uint64_t bits) noexcept;
 std::uint64_t ToDoubleSpecial(ExtendedBits x) noexcept;
 // -1, 0 or 1 for a below, equal to or above b; 2 when they are unordered.
-int Compare(ExtendedBits a, ExtendedBits b) noexcept;
+int CompareSpecial(ExtendedBits a, ExtendedBits b) noexcept;
+inline int Compare(ExtendedBits a, ExtendedBits b) noexcept {
+  if (!IsNormal(a) || !IsNormal(b)) return CompareSpecial(a, b);
+  if (Negative(a) != Negative(b)) return Negative(a) ? -1 : 1;
+  // Normal numbers of one sign order as their exponent and significand do.
+  int order = 0;
+  if (a.signExponent != b.signExponent) {
+    order = Exponent(a) < Exponent(b) ? -1 : 1;
+  } else if (a.significand != b.significand) {
+    order = a.significand < b.significand ? -1 : 1;
+  }
+  return Negative(a) ? -order : order;
+}
 
 // high:low is the significand with 64 more bits below it; high has bit 63
 // set. Rounds to 64 bits, ties to even, and packs. low's top bit is the
@@ -85,26 +99,21 @@ inline ExtendedBits RoundPack(bool negative, int exponent, std::uint64_t high, s
   return Pack(negative, exponent, high);
 }
 
-// 64 x 64 -> 128 bits.
-inline void MultiplyFull(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) noexcept {
-#if defined(__SIZEOF_INT128__)
-  __extension__ const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-  high = static_cast<std::uint64_t>(product >> 64);
-  low = static_cast<std::uint64_t>(product);
-#else
+// 64 x 64 -> 128 bits on 32-bit halves, for hosts without a 128-bit type.
+inline void MultiplyPortable(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) noexcept {
   const std::uint64_t a1 = a >> 32, a0 = a & 0xffffffffu, b1 = b >> 32, b0 = b & 0xffffffffu;
   const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
   const std::uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
   low = (middle << 32) | (p00 & 0xffffffffu);
   high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
-#endif
 }
 
 // (high:low) / divisor for a divisor with bit 63 set and high < divisor, so
 // the quotient fits 64 bits: two 64-by-32-bit steps of schoolbook division
-// on 32-bit digits, each estimate corrected at most twice.
+// on 32-bit digits, each estimate corrected at most twice. The compiler's
+// 128-bit division measured no faster.
 inline std::uint64_t DivideFull(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                                std::uint64_t& remainder) noexcept {
+                                    std::uint64_t& remainder) noexcept {
   constexpr std::uint64_t kDigit = std::uint64_t{1} << 32;
   const std::uint64_t divisorHigh = divisor >> 32, divisorLow = divisor & 0xffffffffu;
   const std::uint64_t lowHigh = low >> 32, lowLow = low & 0xffffffffu;
@@ -126,6 +135,18 @@ inline std::uint64_t DivideFull(std::uint64_t high, std::uint64_t low, std::uint
   }
   remainder = (partial << 32) + lowLow - q0 * divisor;
   return (q1 << 32) + q0;
+}
+
+// The product on the compiler's 128-bit type where it has one: a single
+// instruction on 64-bit hosts.
+inline void MultiplyFull(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) noexcept {
+#if defined(__SIZEOF_INT128__)
+  __extension__ const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  high = static_cast<std::uint64_t>(product >> 64);
+  low = static_cast<std::uint64_t>(product);
+#else
+  MultiplyPortable(a, b, high, low);
+#endif
 }
 
 inline ExtendedBits AddFinite(Unpacked a, Unpacked b) noexcept {
@@ -319,10 +340,16 @@ class SoftExtended {
  private:
   static SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract) noexcept {
     using namespace softextended;
-    if (IsNormal(a.bits_) && IsNormal(b.bits_)) {
-      Unpacked right = UnpackNormal(b.bits_);
-      right.negative = right.negative != subtract;
-      return FromBits(AddFinite(UnpackNormal(a.bits_), right));
+    if (IsNormal(a.bits_)) {
+      if (IsNormal(b.bits_)) {
+        Unpacked right = UnpackNormal(b.bits_);
+        right.negative = right.negative != subtract;
+        return FromBits(AddFinite(UnpackNormal(a.bits_), right));
+      }
+      // Sums of debts meet many zeros: a normal number plus zero is itself.
+      if (IsZero(b.bits_)) return a;
+    } else if (IsZero(a.bits_) && IsNormal(b.bits_)) {
+      return subtract ? -b : b;
     }
     return FromBits(AddSpecial(a.bits_, b.bits_, subtract));
   }

@@ -73,17 +73,17 @@ BatchFiles& Files() {
 
 // Runs quelbor-calc --csv on `input` with its output thrown away; returns
 // the child's peak resident set in KiB, or -1 when it failed.
-long RunBatch(const std::string& input, std::vector<std::string> options) {
+long RunBatch(const char* path, const std::string& input, std::vector<std::string> options) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  char program[] = QUELBOR_CALC_PATH;
-  std::vector<char*> argv = {program};
+  std::string program = path;
+  std::vector<char*> argv = {program.data()};
   for (std::string& option : options) argv.push_back(option.data());
   argv.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, path, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) return -1;
   int status = 0;
@@ -92,12 +92,13 @@ long RunBatch(const std::string& input, std::vector<std::string> options) {
   return usage.ru_maxrss;
 }
 
-void MeasureBatch(benchmark::State& state, const std::vector<std::string>& options) {
+void MeasureBatch(benchmark::State& state, const std::vector<std::string>& options,
+                  const char* program = QUELBOR_CALC_PATH) {
   const std::int64_t rows = state.range(0);
   const std::string& input = Files().Path(rows);
   long peakKib = 0;
   for (auto _ : state) {
-    const long rss = RunBatch(input, options);
+    const long rss = RunBatch(program, input, options);
     if (rss < 0) {
       state.SkipWithError("quelbor-calc failed");
       return;
@@ -125,5 +126,11 @@ BENCHMARK(BM_Batch_QuelborCalcCsvMaxPrinciple)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+#ifdef QUELBOR_CALC_SOFT_PATH
+// The same program on the software extended type.
+void BM_Batch_QuelborCalcCsv_soft(benchmark::State& state) { MeasureBatch(state, {"--csv"}, QUELBOR_CALC_SOFT_PATH); }
+BENCHMARK(BM_Batch_QuelborCalcCsv_soft)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 }  // namespace

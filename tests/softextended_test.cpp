@@ -350,6 +350,21 @@ TEST(SoftExtended, ComparesWithNaNsUnordered) {
   }
 }
 
+#if defined(__SIZEOF_INT128__)
+// Hosts without a 128-bit type multiply on 32-bit halves.
+TEST(SoftExtended, MultipliesOnHalvesAsOn128Bits) {
+  std::mt19937_64 random(64);
+  for (int run = 0; run < 200000; ++run) {
+    const std::uint64_t a = random() >> (run % 64), b = random() | (run % 3 == 0 ? ~std::uint64_t{0} : 0);
+    std::uint64_t high, low, expectedHigh, expectedLow;
+    quelbor::softextended::MultiplyPortable(a, b, high, low);
+    quelbor::softextended::MultiplyFull(a, b, expectedHigh, expectedLow);
+    ASSERT_EQ(high, expectedHigh) << a << " * " << b;
+    ASSERT_EQ(low, expectedLow) << a << " * " << b;
+  }
+}
+#endif
+
 // --- Against the x87 ------------------------------------------------------------
 
 int SoftOrder(ExtendedBits a, ExtendedBits b) {
