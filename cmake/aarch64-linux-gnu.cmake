@@ -1,6 +1,6 @@
 # Cross build for 64-bit Arm Linux with Debian's cross compiler and the
-# multiarch :arm64 libraries. Programs link statically, so qemu-aarch64 runs
-# them with no Arm root file system.
+# multiarch :arm64 libraries. qemu-aarch64 runs the programs with the cross
+# compiler's own run-time libraries, which come with it.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
@@ -8,5 +8,4 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 # Libraries and CMake packages come from /usr/lib/aarch64-linux-gnu; the
 # headers in /usr/include are shared by every architecture.
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/aarch64-linux-gnu)
