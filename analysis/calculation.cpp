@@ -3,12 +3,14 @@
 #include "calculation.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "decimaltext.h"
 #include "extended.h"
 
 namespace quelbor {
+inline namespace QUELBOR_EXTENDED_NAMESPACE {
 
 const char kAffordable[] = "You can afford this loan.";
 const char kNotAffordable[] = "You can NOT afford this loan";
@@ -34,6 +36,17 @@ double ReadField(FieldOperations& fields, Field field, double blankValue,
 
 double Debt(FieldOperations& fields, Field field) {
   return ReadField(fields, field, 0.0, nullptr);
+}
+
+// Where a double operation on two numbers has no result, x86-64 makes the
+// negative quiet NaN and arm64 the positive one; the x86-64 bits are the
+// result on every host. A NaN passed on from an operand is left as it is.
+double WithX86DefaultNaN(double result, double x, double y) noexcept {
+  if (result == result || x != x || y != y) return result;
+  constexpr std::uint64_t kX86DefaultNaN = 0xfff8000000000000u;
+  double nan;
+  std::memcpy(&nan, &kX86DefaultNaN, sizeof nan);
+  return nan;
 }
 
 }  // namespace
@@ -70,7 +83,7 @@ void Calculate(FieldOperations& fields) {
     // No interest: the annuity formula would be 0/0, the plain share is exact.
     paymentnum = static_cast<double>(Extended{principlenum} / exponent);
   } else {
-    const double growth = std::pow(base, exponent);
+    const double growth = WithX86DefaultNaN(std::pow(base, exponent), base, exponent);
     const Extended denominator = 1 - 1 / Extended{growth};
     const Extended numerator = Extended{interestnum} / 100 / 12 * principlenum;
     paymentnum = static_cast<double>(numerator / denominator);
@@ -103,4 +116,5 @@ void Calculate(FieldOperations& fields) {
   }
 }
 
+}  // namespace QUELBOR_EXTENDED_NAMESPACE
 }  // namespace quelbor

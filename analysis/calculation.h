@@ -3,6 +3,8 @@
 #ifndef QUELBOR_ANALYSIS_CALCULATION_H
 #define QUELBOR_ANALYSIS_CALCULATION_H
 
+#include "extended.h"
+
 namespace quelbor {
 
 // The sixteen fields, in the order the dialog creates its edit members.
@@ -26,6 +28,8 @@ class FieldOperations {
   virtual void Warn(const char* text) = 0;
 };
 
+inline namespace QUELBOR_EXTENDED_NAMESPACE {
+
 // The texts the calculation writes and warns with.
 extern const char kAffordable[];
 extern const char kNotAffordable[];
@@ -35,6 +39,8 @@ extern const char kCannotJudge[];
 // a fixed order, warning at once for each blank loan or income field, then
 // writes Total, Payment and last the verdict in Solution.
 void Calculate(FieldOperations& fields);
+
+}  // namespace QUELBOR_EXTENDED_NAMESPACE
 
 }  // namespace quelbor
 

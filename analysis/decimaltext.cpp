@@ -14,43 +14,44 @@
 namespace {
 
 using quelbor::Extended;
-using quelbor::kPowersOfTen;
+using quelbor::ExtendedBits;
+
+// Biased exponents of the extended format at the narrowing's edges.
+constexpr int kExtendedBias = 16383;
+constexpr int kTopBinade = kExtendedBias + 1023;               // 2^1023 <= |v| < 2^1024
+constexpr int kSmallestDoubleBinade = kExtendedBias - 1074;    // 2^-1074 <= |v| < 2^-1073
 
 // The largest top-binade magnitude keeps the double in range: values from
 // 2^1023 up lose their low significand bits instead of rounding up to infinity.
-double TruncateTopBinade(Extended value) noexcept {
-  // x87 layout: 64-bit significand with explicit leading bit, then sign and
-  // 15-bit exponent. Only 2^1023 <= |value| < 2^1024 arrives here, so the
-  // double's biased exponent is 2046 and its fraction the next 52 bits.
-  std::uint64_t significand;
-  std::uint16_t signAndExponent;
-  std::memcpy(&significand, &value, sizeof significand);
-  std::memcpy(&signAndExponent, reinterpret_cast<const unsigned char*>(&value) + 8,
-              sizeof signAndExponent);
-  const std::uint64_t bits = (static_cast<std::uint64_t>(signAndExponent & 0x8000u) << 48) |
-                             (std::uint64_t{2046} << 52) |
-                             ((significand >> 11) & ((std::uint64_t{1} << 52) - 1));
+double TruncateTopBinade(ExtendedBits bits) noexcept {
+  // Only 2^1023 <= |value| < 2^1024 arrives here, so the double's biased
+  // exponent is 2046 and its fraction the 52 bits after the integer bit.
+  const std::uint64_t doubleBits = (static_cast<std::uint64_t>(bits.signExponent & 0x8000u) << 48) |
+                                   (std::uint64_t{2046} << 52) |
+                                   ((bits.significand >> 11) & ((std::uint64_t{1} << 52) - 1));
   double result;
-  std::memcpy(&result, &bits, sizeof result);
+  std::memcpy(&result, &doubleBits, sizeof result);
   return result;
 }
 
 // The narrowing to double; sets errno to ERANGE when the magnitude is lost.
+// Every value arrives in canonical form, so the biased exponent orders it.
 double NarrowToDouble(Extended value) noexcept {
-  const Extended magnitude = std::fabs(value);
-  if (magnitude < 0x1p1023L) {
+  const ExtendedBits bits = quelbor::BitsOf(value);
+  const int exponent = bits.signExponent & 0x7fff;
+  const bool negative = (bits.signExponent & 0x8000) != 0;
+  if (exponent < kTopBinade) {
     // One rounding, ties to even, subnormal results included.
-    if (magnitude >= 0x1p-1074L || magnitude == 0) return static_cast<double>(value);
+    if (exponent >= kSmallestDoubleBinade || bits.significand == 0) return static_cast<double>(value);
     errno = ERANGE;
-    return std::signbit(value) ? -0.0 : 0.0;
+    return negative ? -0.0 : 0.0;
   }
-  if (magnitude < 0x1p1024L) return TruncateTopBinade(value);
-  // Infinity and NaN (which fails every comparison above) come only from the
-  // special words and pass unchanged.
-  if (std::isinf(value) || std::isnan(value)) return static_cast<double>(value);
+  if (exponent == kTopBinade) return TruncateTopBinade(bits);
+  // Infinity and NaN come only from the special words and pass unchanged.
+  if (exponent == 0x7fff) return static_cast<double>(value);
   errno = ERANGE;
   constexpr double kLargest = std::numeric_limits<double>::max();
-  return std::signbit(value) ? -kLargest : kLargest;
+  return negative ? -kLargest : kLargest;
 }
 
 // Scales whose N * 10^k is ordinary for every N from 1 to 10^18 - 1:
@@ -65,16 +66,16 @@ constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
 // Step 7, second half: N * 10^k or N / 10^-k, one extended operation, the
 // sign applied last. Outcomes beyond the extended range set errno to ERANGE.
 Extended ToExtended(const quelbor::DecimalScan& scan) noexcept {
-  constexpr Extended kLargestExtended = std::numeric_limits<Extended>::max();
+  const Extended kLargestExtended = quelbor::ExtendedFromBits({~std::uint64_t{0}, 0x7ffe});
   Extended magnitude = 0;
   switch (scan.outcome) {
     case quelbor::ScanOutcome::kNoNumber:
       break;
     case quelbor::ScanOutcome::kInfinity:
-      magnitude = std::numeric_limits<Extended>::infinity();
+      magnitude = quelbor::ExtendedFromBits({std::uint64_t{1} << 63, 0x7fff});
       break;
     case quelbor::ScanOutcome::kNaN:
-      magnitude = std::numeric_limits<Extended>::quiet_NaN();
+      magnitude = quelbor::ExtendedFromBits({std::uint64_t{3} << 62, 0x7fff});
       break;
     case quelbor::ScanOutcome::kTooLarge:
       errno = ERANGE;
@@ -86,9 +87,9 @@ Extended ToExtended(const quelbor::DecimalScan& scan) noexcept {
     case quelbor::ScanOutcome::kDecimal:
       magnitude = static_cast<Extended>(static_cast<std::int64_t>(scan.significand));
       if (scan.scale >= 0) {
-        magnitude *= kPowersOfTen[scan.scale];
+        magnitude *= quelbor::PowerOfTen(scan.scale);
       } else {
-        magnitude /= kPowersOfTen[-scan.scale];
+        magnitude /= quelbor::PowerOfTen(-scan.scale);
       }
       if (magnitude > kLargestExtended) {
         errno = ERANGE;
@@ -128,15 +129,13 @@ constexpr PowersOfTenU64 kIntegerPowers;
 // the addition does the rounding and leaves the integer in the significand.
 // Needs 0 <= s < 10^18 < 2^63.
 std::uint64_t RoundToInteger(Extended scaled, int digitCount) noexcept {
-  const Extended shifted = scaled + 0x1p63L;
+  const Extended shifted = scaled + 0x1p63;
   if (digitCount <= 15) {
     // Below 10^15 < 2^53 the integer passes exactly through a double, which
     // leaves the FPU more cheaply than the 10-byte value does.
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<double>(shifted - 0x1p63L)));
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<double>(shifted - 0x1p63)));
   }
-  std::uint64_t significand;
-  std::memcpy(&significand, &shifted, sizeof significand);
-  return significand & ~(std::uint64_t{1} << 63);
+  return quelbor::BitsOf(shifted).significand & ~(std::uint64_t{1} << 63);
 }
 
 // The 8 decimal digits of n < 10^8, leading zeros included, as one
@@ -250,6 +249,8 @@ char* WriteSpecial(const char* word, char* out) noexcept {
 
 }  // namespace
 
+inline namespace QUELBOR_EXTENDED_NAMESPACE {
+
 double ParseDecimal(const char* text) noexcept {
   quelbor::DecimalScan scan;
   if (!quelbor::ScanPlainDecimal(text, scan)) scan = quelbor::ScanDecimal(text);
@@ -312,7 +313,7 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
 
   // Step 3: scale to kept digits before the point. |x| is at least 2^-1074
   // and below 2^1024, so both powers stay within 10^342.
-  Extended scaled = std::fabs(static_cast<Extended>(value));
+  Extended scaled = quelbor::Magnitude(value);
   if (kept >= decimalExponent) {
     scaled *= quelbor::PowerOfTen(kept - decimalExponent);
   } else {
@@ -388,3 +389,5 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
   *p = '\0';
   return out;
 }
+
+}  // namespace QUELBOR_EXTENDED_NAMESPACE

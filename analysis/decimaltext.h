@@ -2,6 +2,10 @@
 #ifndef QUELBOR_ANALYSIS_DECIMALTEXT_H
 #define QUELBOR_ANALYSIS_DECIMALTEXT_H
 
+#include "extended.h"
+
+inline namespace QUELBOR_EXTENDED_NAMESPACE {
+
 // [ws] [+|-] ( INF | NAN (after a sign only) | digits [. digits] [(e|E) [+|-] digits] )
 // Returns the value of the leading decimal number of `text`; whatever follows
 // is ignored, and a text without a number gives zero with the sign read.
@@ -24,5 +28,7 @@ double ParseDecimal(const char* text) noexcept;
 // P in effect (15 for 7 digits, 9 at least), all of which may be written;
 // returns `out`. Never throws, never allocates.
 char* FormatSignificant(double value, int digits, char* out) noexcept;
+
+}  // namespace QUELBOR_EXTENDED_NAMESPACE
 
 #endif

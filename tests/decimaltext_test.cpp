@@ -255,7 +255,23 @@ TEST(PowersOfTen, AreCorrectlyRoundedExtendedValues) {
   if (!HasX87Extended()) GTEST_SKIP() << "needs x87 long double";
   for (int k = 0; k <= quelbor::kLastPowerOfTen; ++k) {
     const std::string text = "1e" + std::to_string(k);
-    ASSERT_EQ(quelbor::kPowersOfTen[k], std::strtold(text.c_str(), nullptr)) << text;
+    const long double expected = std::strtold(text.c_str(), nullptr);
+    quelbor::ExtendedBits bits;
+    std::memcpy(&bits.significand, &expected, sizeof bits.significand);
+    std::memcpy(&bits.signExponent, reinterpret_cast<const unsigned char*>(&expected) + 8,
+                sizeof bits.signExponent);
+    ASSERT_EQ(quelbor::kPowersOfTen[k].significand, bits.significand) << text;
+    ASSERT_EQ(quelbor::kPowersOfTen[k].signExponent, bits.signExponent) << text;
+  }
+}
+
+// The exact powers come from doubles, the rest from the table's bits: the
+// extended type must read back every entry unchanged either way.
+TEST(PowersOfTen, ReadBackUnchangedAsExtendedValues) {
+  for (int k = 0; k <= quelbor::kLastPowerOfTen; ++k) {
+    const quelbor::ExtendedBits bits = quelbor::BitsOf(quelbor::PowerOfTen(k));
+    ASSERT_EQ(bits.significand, quelbor::kPowersOfTen[k].significand) << k;
+    ASSERT_EQ(bits.signExponent, quelbor::kPowersOfTen[k].signExponent) << k;
   }
 }
 

@@ -1,0 +1,342 @@
+// The x87 double-extended format in software, bit for bit as the x87 rounds
+// with a 64-bit significand to nearest, ties to even, NaN choices included.
+#ifndef QUELBOR_ANALYSIS_SOFTEXTENDED_H
+#define QUELBOR_ANALYSIS_SOFTEXTENDED_H
+
+#include <cstdint>
+#include <cstring>
+
+namespace quelbor {
+
+// The x87 layout: value = significand * 2^(exponent - 16383 - 63) for the
+// biased exponent 1 to 32766; exponent 0 holds zeros and denormals, whose
+// value is significand * 2^(1 - 16383 - 63); exponent 32767 infinities
+// (significand 2^63) and NaNs (bit 63 set, more below it; bit 62 quiet).
+struct ExtendedBits {
+  std::uint64_t significand;   // bit 63 is the explicit integer bit
+  std::uint16_t signExponent;  // bit 15 the sign, bits 0 to 14 the biased exponent
+};
+
+namespace softextended {
+
+constexpr int kBias = 16383;
+constexpr int kSpecialExponent = 0x7fff;  // infinities and NaNs
+constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kQuietBit = std::uint64_t{1} << 62;
+// Made by an invalid operation: sign set, quiet, no payload.
+constexpr ExtendedBits kDefaultNaN = {kIntegerBit | kQuietBit, 0xffff};
+
+inline int Exponent(ExtendedBits x) noexcept { return x.signExponent & 0x7fff; }
+inline bool Negative(ExtendedBits x) noexcept { return (x.signExponent >> 15) != 0; }
+
+// Leading zero bits of x != 0.
+inline int LeadingZeros(std::uint64_t x) noexcept {
+#if defined(__GNUC__)
+  return __builtin_clzll(x);
+#else
+  int count = 0;
+  for (; (x & kIntegerBit) == 0; x <<= 1) ++count;
+  return count;
+#endif
+}
+
+// A finite nonzero value with its significand normalised (bit 63 set):
+// significand * 2^(exponent - 16383 - 63); the exponent is below 1 for a
+// denormal and beyond the format's range for an unrounded result.
+struct Unpacked {
+  std::uint64_t significand;
+  int exponent;
+  bool negative;
+};
+
+// Biased exponent 1 to 32766 with the integer bit: nearly every operand.
+inline bool IsNormal(ExtendedBits x) noexcept {
+  return static_cast<unsigned>(Exponent(x) - 1) < 0x7ffeu && (x.significand & kIntegerBit) != 0;
+}
+
+inline Unpacked UnpackNormal(ExtendedBits x) noexcept { return {x.significand, Exponent(x), Negative(x)}; }
+
+inline ExtendedBits Pack(bool negative, int exponent, std::uint64_t significand) noexcept {
+  return {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent)};
+}
+
+// Rounding of results that leave the normal range, and every operand that is
+// not a normal number; the common cases stay inline below.
+ExtendedBits RoundPackOutOfRange(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept;
+ExtendedBits AddSpecial(ExtendedBits a, ExtendedBits b, bool subtract) noexcept;
+ExtendedBits MultiplySpecial(ExtendedBits a, ExtendedBits b) noexcept;
+ExtendedBits DivideSpecial(ExtendedBits a, ExtendedBits b) noexcept;
+ExtendedBits FromDoubleSpecial(std::uint64_t bits) noexcept;
+std::uint64_t ToDoubleSpecial(ExtendedBits x) noexcept;
+// -1, 0 or 1 for a below, equal to or above b; 2 when they are unordered.
+int Compare(ExtendedBits a, ExtendedBits b) noexcept;
+
+// high:low is the significand with 64 more bits below it; high has bit 63
+// set. Rounds to 64 bits, ties to even, and packs. low's top bit is the
+// half; the rest, with anything lost before, only has to be nonzero.
+inline ExtendedBits RoundPack(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept {
+  if (exponent < 1 || exponent >= kSpecialExponent) return RoundPackOutOfRange(negative, exponent, high, low);
+  if (low > kIntegerBit || (low == kIntegerBit && (high & 1) != 0)) {
+    if (++high == 0) {
+      high = kIntegerBit;
+      if (++exponent == kSpecialExponent) return Pack(negative, kSpecialExponent, kIntegerBit);
+    }
+  }
+  return Pack(negative, exponent, high);
+}
+
+// 64 x 64 -> 128 bits.
+inline void MultiplyFull(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) noexcept {
+#if defined(__SIZEOF_INT128__)
+  __extension__ const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  high = static_cast<std::uint64_t>(product >> 64);
+  low = static_cast<std::uint64_t>(product);
+#else
+  const std::uint64_t a1 = a >> 32, a0 = a & 0xffffffffu, b1 = b >> 32, b0 = b & 0xffffffffu;
+  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
+  low = (middle << 32) | (p00 & 0xffffffffu);
+  high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+#endif
+}
+
+// (high:low) / divisor for a divisor with bit 63 set and high < divisor, so
+// the quotient fits 64 bits: two 64-by-32-bit steps of schoolbook division
+// on 32-bit digits, each estimate corrected at most twice.
+inline std::uint64_t DivideFull(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                std::uint64_t& remainder) noexcept {
+  constexpr std::uint64_t kDigit = std::uint64_t{1} << 32;
+  const std::uint64_t divisorHigh = divisor >> 32, divisorLow = divisor & 0xffffffffu;
+  const std::uint64_t lowHigh = low >> 32, lowLow = low & 0xffffffffu;
+  std::uint64_t q1 = high / divisorHigh;
+  std::uint64_t rest = high - q1 * divisorHigh;
+  while (q1 >= kDigit || q1 * divisorLow > ((rest << 32) | lowHigh)) {
+    --q1;
+    rest += divisorHigh;
+    if (rest >= kDigit) break;
+  }
+  // Wraps modulo 2^64 on purpose: the true value is below the divisor.
+  const std::uint64_t partial = (high << 32) + lowHigh - q1 * divisor;
+  std::uint64_t q0 = partial / divisorHigh;
+  rest = partial - q0 * divisorHigh;
+  while (q0 >= kDigit || q0 * divisorLow > ((rest << 32) | lowLow)) {
+    --q0;
+    rest += divisorHigh;
+    if (rest >= kDigit) break;
+  }
+  remainder = (partial << 32) + lowLow - q0 * divisor;
+  return (q1 << 32) + q0;
+}
+
+inline ExtendedBits AddFinite(Unpacked a, Unpacked b) noexcept {
+  if (b.exponent > a.exponent || (b.exponent == a.exponent && b.significand > a.significand)) {
+    const Unpacked larger = b;
+    b = a;
+    a = larger;
+  }
+  // b's significand aligned to a's, with what falls off below 128 bits
+  // jammed into the last bit: it only has to make the rest nonzero.
+  const int shift = a.exponent - b.exponent;
+  std::uint64_t alignedHigh = b.significand, alignedLow = 0;
+  if (shift >= 128) {
+    alignedHigh = 0;
+    alignedLow = 1;
+  } else if (shift >= 64) {
+    alignedHigh = 0;
+    alignedLow = b.significand >> (shift - 64);
+    if (shift > 64 && (b.significand << (128 - shift)) != 0) alignedLow |= 1;
+  } else if (shift > 0) {
+    alignedHigh = b.significand >> shift;
+    alignedLow = b.significand << (64 - shift);
+  }
+  int exponent = a.exponent;
+  std::uint64_t high = a.significand, low = alignedLow;
+  if (a.negative == b.negative) {
+    high += alignedHigh;
+    if (high < alignedHigh) {
+      // Carry out of the significand: one place right, the lost bit jammed.
+      low = (low >> 1) | (high << 63) | (low & 1);
+      high = (high >> 1) | kIntegerBit;
+      ++exponent;
+    }
+    return RoundPack(a.negative, exponent, high, low);
+  }
+  low = 0 - alignedLow;
+  high -= alignedHigh + (alignedLow != 0 ? 1 : 0);
+  // Exact cancellation is +0 when rounding to nearest.
+  if (high == 0 && low == 0) return {0, 0};
+  // Only a shift of 0 or 1, which loses nothing, can cancel more than one
+  // bit, so a jammed bit moves up one place at most and stays below the half.
+  if (high == 0) {
+    high = low;
+    low = 0;
+    exponent -= 64;
+  }
+  const int normalise = LeadingZeros(high);
+  if (normalise > 0) {
+    high = (high << normalise) | (low >> (64 - normalise));
+    low <<= normalise;
+    exponent -= normalise;
+  }
+  return RoundPack(a.negative, exponent, high, low);
+}
+
+inline ExtendedBits MultiplyFinite(Unpacked a, Unpacked b) noexcept {
+  std::uint64_t high, low;
+  MultiplyFull(a.significand, b.significand, high, low);
+  int exponent = a.exponent + b.exponent - kBias + 1;
+  if ((high & kIntegerBit) == 0) {
+    high = (high << 1) | (low >> 63);
+    low <<= 1;
+    --exponent;
+  }
+  return RoundPack(a.negative != b.negative, exponent, high, low);
+}
+
+inline ExtendedBits DivideFinite(Unpacked a, Unpacked b) noexcept {
+  // a's significand as a 128-bit dividend placed so that the quotient has
+  // bit 63 set: shifted 63 places when it is at least b's, 64 otherwise.
+  int exponent = a.exponent - b.exponent + kBias;
+  std::uint64_t high = a.significand, low = 0;
+  if (a.significand >= b.significand) {
+    high = a.significand >> 1;
+    low = a.significand << 63;
+  } else {
+    --exponent;
+  }
+  std::uint64_t remainder;
+  const std::uint64_t quotient = DivideFull(high, low, b.significand, remainder);
+  // The remainder as the bits below the quotient: above, at or below half.
+  std::uint64_t below = 0;
+  if (remainder != 0) {
+    const std::uint64_t complement = b.significand - remainder;
+    below = remainder < complement ? 1 : remainder == complement ? kIntegerBit : kIntegerBit | 1;
+  }
+  return RoundPack(a.negative != b.negative, exponent, quotient, below);
+}
+
+}  // namespace softextended
+
+// Double-extended arithmetic in software. Conversions from double and
+// int64_t are exact; to double rounds to nearest, ties to even, subnormal
+// results included. Each operation rounds once to nearest, ties to even, to
+// a 64-bit significand, with the x87's gradual underflow, overflow to
+// infinity and signed zeros. An invalid operation gives the negative quiet
+// NaN; a NaN operand comes out quiet with its sign and payload, and of two
+// the one with the larger significand, on a tie the positive one. Never throws.
+class SoftExtended {
+ public:
+  SoftExtended() noexcept = default;
+  // Implicit, as double converts to long double: every double is exact.
+  SoftExtended(double value) noexcept {  // NOLINT(google-explicit-constructor)
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7ff);
+    if (static_cast<unsigned>(exponent - 1) < 0x7feu) {
+      bits_ = softextended::Pack((bits >> 63) != 0, exponent - 1023 + softextended::kBias,
+                                 softextended::kIntegerBit | (bits << 11));
+    } else {
+      bits_ = softextended::FromDoubleSpecial(bits);
+    }
+  }
+  explicit SoftExtended(std::int64_t value) noexcept {
+    if (value == 0) {
+      bits_ = {0, 0};
+      return;
+    }
+    const bool negative = value < 0;
+    const std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    const int shift = softextended::LeadingZeros(magnitude);
+    bits_ = softextended::Pack(negative, softextended::kBias + 63 - shift, magnitude << shift);
+  }
+
+  explicit operator double() const noexcept {
+    std::uint64_t bits;
+    const int exponent = softextended::Exponent(bits_) - softextended::kBias + 1023;
+    if (softextended::IsNormal(bits_) && exponent >= 1 && exponent < 0x7ff) {
+      std::uint64_t significand = bits_.significand >> 11;
+      const std::uint64_t rest = bits_.significand & 0x7ff;
+      if (rest > 0x400 || (rest == 0x400 && (significand & 1) != 0)) ++significand;
+      // A carry to 2^53 lands in the exponent field, which is what it means.
+      bits = (static_cast<std::uint64_t>(softextended::Negative(bits_)) << 63) +
+             (static_cast<std::uint64_t>(exponent - 1) << 52) + significand;
+    } else {
+      bits = softextended::ToDoubleSpecial(bits_);
+    }
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+
+  static SoftExtended FromBits(ExtendedBits bits) noexcept {
+    SoftExtended value;
+    value.bits_ = bits;
+    return value;
+  }
+  ExtendedBits Bits() const noexcept { return bits_; }
+
+  friend SoftExtended operator+(SoftExtended a, SoftExtended b) noexcept { return Add(a, b, false); }
+  friend SoftExtended operator-(SoftExtended a, SoftExtended b) noexcept { return Add(a, b, true); }
+  friend SoftExtended operator*(SoftExtended a, SoftExtended b) noexcept {
+    using namespace softextended;
+    if (IsNormal(a.bits_) && IsNormal(b.bits_)) {
+      return FromBits(MultiplyFinite(UnpackNormal(a.bits_), UnpackNormal(b.bits_)));
+    }
+    return FromBits(MultiplySpecial(a.bits_, b.bits_));
+  }
+  friend SoftExtended operator/(SoftExtended a, SoftExtended b) noexcept {
+    using namespace softextended;
+    if (IsNormal(a.bits_) && IsNormal(b.bits_)) {
+      return FromBits(DivideFinite(UnpackNormal(a.bits_), UnpackNormal(b.bits_)));
+    }
+    return FromBits(DivideSpecial(a.bits_, b.bits_));
+  }
+  // Flips the sign of every value, NaNs included, as the x87's FCHS does.
+  friend SoftExtended operator-(SoftExtended a) noexcept {
+    a.bits_.signExponent ^= 0x8000;
+    return a;
+  }
+  SoftExtended& operator+=(SoftExtended b) noexcept { return *this = *this + b; }
+  SoftExtended& operator-=(SoftExtended b) noexcept { return *this = *this - b; }
+  SoftExtended& operator*=(SoftExtended b) noexcept { return *this = *this * b; }
+  SoftExtended& operator/=(SoftExtended b) noexcept { return *this = *this / b; }
+
+  // A NaN compares unordered: every comparison but != is false.
+  friend bool operator==(SoftExtended a, SoftExtended b) noexcept { return softextended::Compare(a.bits_, b.bits_) == 0; }
+  friend bool operator!=(SoftExtended a, SoftExtended b) noexcept { return softextended::Compare(a.bits_, b.bits_) != 0; }
+  friend bool operator<(SoftExtended a, SoftExtended b) noexcept { return softextended::Compare(a.bits_, b.bits_) == -1; }
+  friend bool operator>(SoftExtended a, SoftExtended b) noexcept { return softextended::Compare(a.bits_, b.bits_) == 1; }
+  friend bool operator<=(SoftExtended a, SoftExtended b) noexcept {
+    const int order = softextended::Compare(a.bits_, b.bits_);
+    return order == -1 || order == 0;
+  }
+  friend bool operator>=(SoftExtended a, SoftExtended b) noexcept {
+    const int order = softextended::Compare(a.bits_, b.bits_);
+    return order == 0 || order == 1;
+  }
+
+ private:
+  static SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract) noexcept {
+    using namespace softextended;
+    if (IsNormal(a.bits_) && IsNormal(b.bits_)) {
+      Unpacked right = UnpackNormal(b.bits_);
+      right.negative = right.negative != subtract;
+      return FromBits(AddFinite(UnpackNormal(a.bits_), right));
+    }
+    return FromBits(AddSpecial(a.bits_, b.bits_, subtract));
+  }
+
+  ExtendedBits bits_;
+};
+
+// The magnitude: the sign cleared, NaNs included.
+inline SoftExtended Abs(SoftExtended value) noexcept {
+  ExtendedBits bits = value.Bits();
+  bits.signExponent &= 0x7fff;
+  return SoftExtended::FromBits(bits);
+}
+
+}  // namespace quelbor
+
+#endif
