@@ -51,41 +51,25 @@ double WithX86DefaultNaN(double result, double x, double y) noexcept {
 
 }  // namespace
 
-void Calculate(FieldOperations& fields) {
-  // Reading order is part of the behaviour: it fixes the order of the warnings.
-  const double childnum = Debt(fields, Field::Child);
-  const double carnum = Debt(fields, Field::Car);
-  const double incomenum = ReadField(fields, Field::Income, 1.0,
-      "Income has been set to 1, because you have left it blank!");
-  const double interestnum = ReadField(fields, Field::Interest, 1.0,
-      "Interest has been set to 1, because you have left it blank!");
-  const double mcnum = Debt(fields, Field::Mastercard);
-  const double othernum = Debt(fields, Field::Other);
-  const double principlenum = ReadField(fields, Field::Principle, 1.0,
-      "Principle has been set to 1, because you have left it blank!");
-  const double storecr1num = Debt(fields, Field::StoreCr1);
-  const double storecr2num = Debt(fields, Field::StoreCr2);
-  const double storecr3num = Debt(fields, Field::StoreCr3);
-  const double studentnum = Debt(fields, Field::Student);
-  const double termnum = ReadField(fields, Field::Term, 1.0,
-      "Term has been set to 1, because you have left it blank!");
-  const double visanum = Debt(fields, Field::Visa);
-
+LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
   // The running sum stays extended and is rounded once, when stored.
   const double totalnum = static_cast<double>(
-      Extended{visanum} + mcnum + carnum + storecr1num + storecr2num + storecr3num +
-      studentnum + childnum + othernum);
+      Extended{in.visanum} + in.mcnum + in.carnum + in.storecr1num + in.storecr2num +
+      in.storecr3num + in.studentnum + in.childnum + in.othernum);
 
-  const double base = static_cast<double>(1 + Extended{interestnum} / 100 / 12);
-  const double exponent = static_cast<double>(Extended{termnum} * 12);
+  const double base = static_cast<double>(1 + Extended{in.interestnum} / 100 / 12);
+  const double exponent = static_cast<double>(Extended{in.termnum} * 12);
+  // NaN fails every comparison, so each of these also refuses a NaN input.
+  bool describesLoan = exponent > 0 && base > 0;
   double paymentnum;
   if (base == 1.0 && exponent != 0.0) {
     // No interest: the annuity formula would be 0/0, the plain share is exact.
-    paymentnum = static_cast<double>(Extended{principlenum} / exponent);
+    paymentnum = static_cast<double>(Extended{in.principlenum} / exponent);
   } else {
     const double growth = WithX86DefaultNaN(std::pow(base, exponent), base, exponent);
+    describesLoan = describesLoan && growth > 0;
     const Extended denominator = 1 - 1 / Extended{growth};
-    const Extended numerator = Extended{interestnum} / 100 / 12 * principlenum;
+    const Extended numerator = Extended{in.interestnum} / 100 / 12 * in.principlenum;
     paymentnum = static_cast<double>(numerator / denominator);
   }
 
@@ -95,24 +79,61 @@ void Calculate(FieldOperations& fields) {
   const double paymentrnd =
       static_cast<double>(Extended{std::floor(static_cast<double>(tempnum + Extended{0.5}))} / power);
 
+  const double totalmonthexp = static_cast<double>(Extended{totalnum} + paymentrnd);
+  const double percentnum = static_cast<double>(Extended{totalmonthexp} / in.incomenum);
+  Verdict verdict;
+  if (!describesLoan || !std::isfinite(percentnum) || !(in.incomenum > 0)) {
+    verdict = Verdict::kNone;
+  } else if (percentnum > 0.36) {
+    verdict = Verdict::kAboveShare;
+  } else {
+    verdict = Verdict::kWithinShare;
+  }
+  return {totalnum, paymentrnd, percentnum, verdict};
+}
+
+void Calculate(FieldOperations& fields) {
+  LoanInputs in;
+  // Reading order is part of the behaviour: it fixes the order of the warnings.
+  in.childnum = Debt(fields, Field::Child);
+  in.carnum = Debt(fields, Field::Car);
+  in.incomenum = ReadField(fields, Field::Income, 1.0,
+      "Income has been set to 1, because you have left it blank!");
+  in.interestnum = ReadField(fields, Field::Interest, 1.0,
+      "Interest has been set to 1, because you have left it blank!");
+  in.mcnum = Debt(fields, Field::Mastercard);
+  in.othernum = Debt(fields, Field::Other);
+  in.principlenum = ReadField(fields, Field::Principle, 1.0,
+      "Principle has been set to 1, because you have left it blank!");
+  in.storecr1num = Debt(fields, Field::StoreCr1);
+  in.storecr2num = Debt(fields, Field::StoreCr2);
+  in.storecr3num = Debt(fields, Field::StoreCr3);
+  in.studentnum = Debt(fields, Field::Student);
+  in.termnum = ReadField(fields, Field::Term, 1.0,
+      "Term has been set to 1, because you have left it blank!");
+  in.visanum = Debt(fields, Field::Visa);
+
+  const LoanFigures figures = ComputeFigures(in);
   char totaltxt[16];
   char paymenttxt[16];
-  FormatSignificant(totalnum, 7, totaltxt);
-  FormatSignificant(paymentrnd, 7, paymenttxt);
+  FormatSignificant(figures.totalnum, 7, totaltxt);
+  FormatSignificant(figures.paymentrnd, 7, paymenttxt);
   fields.Write(Field::Total, totaltxt);
   fields.Write(Field::Payment, paymenttxt);
 
-  const double totalmonthexp = static_cast<double>(Extended{totalnum} + paymentrnd);
-  const double percentnum = static_cast<double>(Extended{totalmonthexp} / incomenum);
-  if (!std::isfinite(percentnum) || !(incomenum > 0)) {
-    // A share that is not a number, or one of a non-positive income, says
-    // nothing about affordability; an old verdict must not stay on screen.
-    fields.Warn(kCannotJudge);
-    fields.Write(Field::Solution, "");
-  } else if (percentnum > 0.36) {
-    fields.Write(Field::Solution, kNotAffordable);
-  } else {
-    fields.Write(Field::Solution, kAffordable);
+  switch (figures.verdict) {
+    case Verdict::kWithinShare:
+      fields.Write(Field::Solution, kAffordable);
+      break;
+    case Verdict::kAboveShare:
+      fields.Write(Field::Solution, kNotAffordable);
+      break;
+    case Verdict::kNone:
+      // The old verdict goes before the box opens, so it never stands beside
+      // the new figures.
+      fields.Write(Field::Solution, "");
+      fields.Warn(kCannotJudge);
+      break;
   }
 }
 

@@ -35,9 +35,36 @@ extern const char kAffordable[];
 extern const char kNotAffordable[];
 extern const char kCannotJudge[];
 
+// The thirteen input values of a run, after the blank-field defaults.
+struct LoanInputs {
+  double childnum, carnum, incomenum, interestnum, mcnum, othernum, principlenum,
+      storecr1num, storecr2num, storecr3num, studentnum, termnum, visanum;
+};
+
+enum class Verdict {
+  kWithinShare,    // debts and payment stay within 36 per cent of income
+  kAboveShare,     // they do not
+  kNone,           // the figures describe no loan, or no share of income
+};
+
+// What a run writes, before it is turned into text.
+struct LoanFigures {
+  double totalnum;
+  double paymentrnd;
+  double percentnum;
+  Verdict verdict;
+};
+
+// The arithmetic of a run, every rounding step in order. A verdict needs a
+// positive number of payments, a positive base and growth factor (where the
+// growth is computed), a finite share and a positive income: otherwise the
+// annuity describes no loan and the share says nothing. Never throws.
+LoanFigures ComputeFigures(const LoanInputs& in) noexcept;
+
 // One Calculate run: reads the thirteen inputs (each cut to 9 characters) in
 // a fixed order, warning at once for each blank loan or income field, then
-// writes Total, Payment and last the verdict in Solution.
+// writes Total, Payment and the verdict in Solution. Figures that cannot be
+// judged empty Solution first and then warn with kCannotJudge.
 void Calculate(FieldOperations& fields);
 
 }  // namespace QUELBOR_EXTENDED_NAMESPACE

@@ -88,9 +88,16 @@ TEST(Calculate, ComputesTotalPaymentAndVerdict) {
       {{"", "", "10000", "8", "5", "   "}, "0", "202.76", "", {quelbor::kCannotJudge}},
       // An exponent form result is written whole, longer than the 9 read.
       {{"12345678", "", "0", "8", "5", "100000000"}, "1.234568e+07", "0", quelbor::kAffordable, {}},
+      // Unusual but sound loans keep their verdict: a negative rate above
+      // -1200 (a shrinking loan), no principal at all, and a growth factor
+      // that overflows, which leaves the payment rate x principal.
+      {{"", "", "10000", "-6", "5", "3000"}, "0", "142.5", quelbor::kAffordable, {}},
+      {{"100", "", "0", "8", "5", "3000"}, "100", "0", quelbor::kAffordable, {}},
+      {{"", "", "1000", "99999", "999", "100000"}, "0", "83332.5", quelbor::kNotAffordable, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.in.visa) + "/" + c.in.principle + "/" + c.in.income);
+    SCOPED_TRACE(std::string(c.in.visa) + "/" + c.in.principle + "/" + c.in.interest + "/" +
+                 c.in.term + "/" + c.in.income);
     FakeFields f = RunWith(c.in);
     EXPECT_EQ(f[Field::Total], c.total);
     EXPECT_EQ(f[Field::Payment], c.payment);
@@ -183,16 +190,23 @@ TEST(Calculate, ZeroInterestIsPrincipalOverPayments) {
   EXPECT_TRUE(f.warnings.empty());
 }
 
-TEST(Calculate, GivesNoVerdictWithoutASoundShareOfIncome) {
+TEST(Calculate, GivesNoVerdictForFiguresThatDescribeNoLoan) {
   const Inputs rows[] = {
-      {"", "", "10000", "8", "0", "3000"},   // term 0: the payment divides by 0
-      {"", "", "0", "8", "5", "0"},          // nothing owed over no income: 0/0
-      {"100", "", "10000", "8", "5", "0"},   // something owed over no income
-      {"", "", "10000", "8", "5", "-3000"},  // a negative share
+      {"", "", "10000", "8", "0", "3000"},         // term 0: no payments, the payment divides by 0
+      {"", "", "10000", "8", "-5", "3000"},        // a negative number of payments
+      {"", "", "10000", "0", "-5", "3000"},        // the same at no interest
+      {"", "", "10000", "-1200", "5", "3000"},     // base 0: growth 0, 1 divided by 0
+      {"", "", "10000", "-2400", "1", "3000"},     // a negative base, whole number of payments
+      {"", "", "10000", "-600", "1000", "3000"},   // the growth underflows to 0
+      {"", "", "10000", "-NAN", "5", "3000"},
+      {"", "", "10000", "8", "+NAN", "3000"},
+      {"", "", "0", "8", "5", "0"},                // nothing owed over no income: 0/0
+      {"100", "", "10000", "8", "5", "0"},         // something owed over no income
+      {"", "", "10000", "8", "5", "-3000"},        // a negative share
       {"", "", "10000", "8", "5", "-NAN"},
   };
   for (const Inputs& in : rows) {
-    SCOPED_TRACE(std::string(in.term) + "/" + in.income);
+    SCOPED_TRACE(std::string(in.interest) + "/" + in.term + "/" + in.income);
     FakeFields f;
     f[Field::Solution] = quelbor::kNotAffordable;  // an earlier verdict must go
     f[Field::Visa] = in.visa;
@@ -203,9 +217,26 @@ TEST(Calculate, GivesNoVerdictWithoutASoundShareOfIncome) {
     quelbor::Calculate(f);
     EXPECT_EQ(f[Field::Solution], "");
     EXPECT_EQ(f.warnings, std::vector<std::string>{quelbor::kCannotJudge});
+    // The verdict is emptied before the box opens, and the box is the last step.
     ASSERT_GE(f.events.size(), 2u);
-    EXPECT_EQ(f.events[f.events.size() - 2], std::string("warn ") + quelbor::kCannotJudge);
+    EXPECT_EQ(f.events[f.events.size() - 2], "write " + std::to_string(static_cast<int>(Field::Solution)));
+    EXPECT_EQ(f.events.back(), std::string("warn ") + quelbor::kCannotJudge);
   }
+}
+
+TEST(ComputeFigures, MatchesTheRunOverTexts) {
+  quelbor::LoanInputs in{};
+  in.visanum = 50;
+  in.carnum = 200;
+  in.principlenum = 10000;
+  in.interestnum = 8;
+  in.termnum = 5;
+  in.incomenum = 3000;
+  const quelbor::LoanFigures figures = quelbor::ComputeFigures(in);
+  EXPECT_EQ(figures.totalnum, 250);
+  EXPECT_EQ(figures.paymentrnd, 202.76);
+  EXPECT_EQ(figures.percentnum, (250 + 202.76) / 3000);
+  EXPECT_EQ(figures.verdict, quelbor::Verdict::kWithinShare);
 }
 
 TEST(Calculate, RunningTwiceGivesTheSameResult) {

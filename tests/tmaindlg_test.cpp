@@ -270,6 +270,26 @@ TEST_F(TMainDlgTest, BlankLoanFieldsBeepAndWarnInReadingOrderEachWaitingForTheUs
   EXPECT_EQ(Text(Edit(IDC_INCOME)), "");  // the default is not written back
 }
 
+TEST_F(TMainDlgTest, FiguresThatDescribeNoLoanEmptyTheVerdictBeforeTheBox) {
+  std::vector<std::string> seenWhileBoxOpen;
+  ModalWatcher watcher([&](const quelbor_test::SeenBox&) {
+    seenWhileBoxOpen = {Total(), Payment(), Verdict()};
+  });
+  TypeFirstExample();
+  QTest::mouseClick(Button(CM_CALCULATE), Qt::LeftButton);
+  ASSERT_EQ(Verdict(), "You can afford this loan.");
+  QLineEdit* term = Edit(IDC_TERM);
+  term->clear();
+  Type(IDC_TERM, "-5");
+  QTest::mouseClick(Button(CM_CALCULATE), Qt::LeftButton);
+  ASSERT_EQ(watcher.Boxes().size(), 1u);
+  EXPECT_EQ(watcher.Boxes()[0].text,
+            "This loan can not be judged from these figures. Check Principle, Interest, Term and Income!");
+  // The new figures stand, and no old verdict beside them while the box is open.
+  EXPECT_EQ(seenWhileBoxOpen, (std::vector<std::string>{"250", "136.1", ""}));
+  EXPECT_EQ(Verdict(), "");
+}
+
 void TMainDlgTest::ExpectEveryFieldEmpty() {
   for (const TemplateItem& item : kTemplate1) {
     if (std::strcmp(item.className, "EDIT") == 0) {
