@@ -81,9 +81,23 @@ function Text() {
   return Number_() + Pick([' ', 'x', '.', 'e', '%', ',']) + Number_();
 }
 
+// Figures a user would type, so that most rows reach a verdict and the
+// rounding to cents is exercised on real payments.
+const Plausible = {
+  principle: () => String(Between(1, 500000)) + Pick(['', '.' + Digits(2)]),
+  interest: () => String(Between(0, 25)) + Pick(['', '.' + Digits(1), '.' + Digits(3)]),
+  term: () => String(Between(1, 40)) + Pick(['', '', '.5']),
+  income: () => String(Between(100, 20000)),
+  debt: () => String(Between(0, 2000)) + Pick(['', '.' + Digits(2)]),
+};
+
 function RandomRow() {
+  const plausible = random() < 0.5;
   const row = {};
-  for (const field of Fields) row[field.column] = Text();
+  for (const field of Fields) {
+    const typed = Plausible[field.column] || Plausible.debt;
+    row[field.column] = plausible && random() < 0.9 ? typed() : Text();
+  }
   return row;
 }
 

@@ -78,12 +78,16 @@ async function AnswerBoxes(page, count, answered = 0) {
   await page.waitForFunction(() => !document.getElementById('warning').open);
 }
 
-// What the module says a run over `inputs` shows: each box with the results
-// as they stand when it opens, and the results at the end.
 let wasm = null;
-function Expected(inputs, before = ['', '', '']) {
-  const texts = Object.fromEntries(Fields.map((f) => [f.column, Buffer.alloc(0)]));
-  for (const [id, text] of Object.entries(inputs)) texts[kColumnOf[id]] = Buffer.from(text.slice(0, 9), 'latin1');
+// The field's text as the desktop's window system hands it on: the first
+// 9 characters, one byte each, 0xBF for a character outside Latin-1.
+const WindowText = (text) => Buffer.from([...text].slice(0, 9).map((c) => (c.codePointAt(0) <= 0xff ? c.codePointAt(0) : 0xbf)));
+
+// What the module says a run over the page's fields (`values`, in kInputIds
+// order) shows: each box with the results as they stand when it opens, and
+// the results at the end.
+function Expected(values, before) {
+  const texts = Object.fromEntries(kInputIds.map((id, i) => [kColumnOf[id], WindowText(values[i])]));
   const shown = Object.fromEntries(kResultIds.map((id, i) => [id, before[i]]));
   const boxes = [];
   for (const step of Calculate(wasm, texts).steps) {
@@ -93,16 +97,17 @@ function Expected(inputs, before = ['', '', '']) {
   return { boxes, results: kResultIds.map((id) => shown[id]) };
 }
 
-// Runs Calculate by `press` over `inputs` typed into a fresh page and checks
-// every box and the results against the module's run.
+// Runs Calculate by `press` after typing `inputs` into the page
+// and checks every box and the results against the module's run.
 async function CheckRun(page, inputs, press) {
   await Type(page, inputs);
-  const expected = Expected(inputs);
+  const answered = (await BoxesSeen(page)).length;
+  const expected = Expected(await InputValues(page), await Results(page));
   await press();
-  await AnswerBoxes(page, expected.boxes.length);
+  await AnswerBoxes(page, expected.boxes.length, answered);
   await page.waitForFunction((want) => want.every((text, i) =>
     document.getElementById(['total', 'payment', 'solution'][i]).value === text), {}, expected.results);
-  const seen = await BoxesSeen(page);
+  const seen = (await BoxesSeen(page)).slice(answered);
   assert.deepEqual(seen.map((box) => ({ text: box.text, results: box.results })), expected.boxes);
   for (const box of seen) {
     assert.equal(box.caption, 'ERROR');
@@ -173,15 +178,25 @@ Case('runs the page cannot judge warn as the module says', async (browser) => {
     await CheckRun(page, inputs, () => page.keyboard.press('Enter'));
     await page.close();
   }
+  // After a verdict, a run that allows none: what the box stands beside.
+  const page = await OpenPage(browser);
+  await CheckRun(page, kFirstExample, () => page.keyboard.press('Enter'));
+  await page.click('#income', { clickCount: 3 });
+  await page.keyboard.press('Backspace');
+  await CheckRun(page, { income: '0' }, () => page.keyboard.press('Enter'));
+  assert.equal((await BoxesSeen(page)).length, 1);
 });
 
 Case('the page sends what was typed, cut to 9 characters', async (browser) => {
   const page = await OpenPage(browser);
-  const inputs = { visa: '1234567890', mastercard: '12345.6789', car: ' 7', student: '\u20ac5',
-                   principle: '1', interest: '1', term: '1', income: '1' };
+  // U+0131 would read as the digit 1 if only its low byte went; a character
+  // beyond the 16-bit range counts once.
+  const inputs = { visa: '1234567890', mastercard: '12345.6789', car: ' 7', student: '\u0131',
+                   child: '\u{1f600}5', principle: '1', interest: '1', term: '1', income: '1' };
   await CheckRun(page, inputs, () => page.click('#calculate'));
-  assert.deepEqual(await InputValues(page), ['1234567890', '12345.6789', ' 7', '', '', '', '\u20ac5', '', '',
-                                             '1', '1', '1', '1']);
+  assert.deepEqual(await InputValues(page), ['1234567890', '12345.6789', ' 7', '', '', '', '\u0131',
+                                             '\u{1f600}5', '', '1', '1', '1', '1']);
+  assert.equal((await Results(page))[0], '1.234691e+08');  // 123456789 + 12345.678 + 7
 });
 
 Case('Enter in any field presses Calculate', async (browser) => {
