@@ -33,8 +33,10 @@ class RecordedFields : public quelbor::FieldOperations {
   void Read(Field field, char* buffer, int count) override {
     if (count <= 0) return;
     const char* text = inputs_[static_cast<int>(field)];
-    // The buffer's last byte stays zero whatever the page wrote before it.
-    const size_t length = strnlen(text, QUELBOR_WEB_FIELD_CAPACITY - 1);
+    // A text that the page left without its zero ends at the buffer's end.
+    const void* zero = std::memchr(text, '\0', QUELBOR_WEB_FIELD_CAPACITY);
+    const size_t length = zero != nullptr ? static_cast<size_t>(static_cast<const char*>(zero) - text)
+                                          : QUELBOR_WEB_FIELD_CAPACITY;
     const size_t kept = length < static_cast<size_t>(count - 1) ? length : static_cast<size_t>(count - 1);
     std::memcpy(buffer, text, kept);
     buffer[kept] = '\0';

@@ -7,6 +7,8 @@
 
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { LaunchChromium } = require('./browser.js');
@@ -368,6 +370,30 @@ Case('below 480 px the columns stack in the same order', async (browser) => {
   }
 });
 
+Case('the page works from a plain static server as from a file', async (browser) => {
+  const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript' };
+  const server = http.createServer((request, response) => {
+    const file = path.join(siteDir, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+    fs.readFile(file.endsWith(path.sep) ? path.join(file, 'index.html') : file, (error, data) => {
+      response.writeHead(error ? 404 : 200, { 'Content-Type': types[path.extname(file)] || 'text/html' });
+      response.end(error ? '' : data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  try {
+    const page = await browser.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.waitForSelector('html[data-ready]');
+    await Type(page, kFirstExample);
+    await page.click('#calculate');
+    await page.waitForFunction(() => document.getElementById('solution').value !== '');
+    assert.deepEqual(await Results(page), ['250', '202.76', kAffordable]);
+    await page.close();
+  } finally {
+    server.close();
+  }
+});
+
 Case('saves a picture of the page after the first example', async (browser) => {
   const page = await OpenPage(browser);
   await Type(page, kFirstExample);
@@ -375,7 +401,7 @@ Case('saves a picture of the page after the first example', async (browser) => {
   await page.waitForFunction(() => document.getElementById('solution').value !== '');
   const picture = path.join(pictureDir, 'web_page.png');
   await page.screenshot({ path: picture });
-  assert.ok(require('node:fs').statSync(picture).size > 1000);
+  assert.ok(fs.statSync(picture).size > 1000);
   assert.deepEqual(page.errors, []);
 });
 
