@@ -1,5 +1,5 @@
-// quelbor-calc --csv: libcsv reads, each complete row is calculated and
-// written into one large output buffer that is flushed only between rows.
+// quelbor-calc --csv: libcsv reads, each complete row is calculated, and the
+// row writer hands the output on in whole rows.
 #include "batch.h"
 
 #include <csv.h>
@@ -8,22 +8,25 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "calculation.h"
+#include "csvwriter.h"
 #include "textfields.h"
 
 namespace quelbor {
+
+volatile std::sig_atomic_t gBatchStop = 0;
+
 namespace {
 
-constexpr size_t kBlockSize = size_t{1} << 20;  // input read at a time
-constexpr size_t kFlushSize = size_t{1} << 20;  // output gathered before a write
-constexpr size_t kCellGrowth = size_t{64} << 10;  // libcsv's cell buffer steps
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;  // input read at a time
+constexpr std::size_t kCellGrowth = std::size_t{64} << 10;  // libcsv's cell buffer steps
 constexpr int kNoField = -1;
 
 const char* const kResultColumns[] = {"total", "payment", "verdict", "warnings"};
@@ -31,72 +34,31 @@ const char* const kResultColumns[] = {"total", "payment", "verdict", "warnings"}
 // Spaces and tabs at either end belong to the cell: libcsv would strip them.
 int NothingIsSpace(unsigned char) { return 0; }
 
-// The output gathered between writes: room is checked once per piece, and
-// the buffer grows only for a row longer than it.
-class OutBuffer {
- public:
-  explicit OutBuffer(size_t capacity) : data_(new char[capacity]), capacity_(capacity) {}
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-  const char* data() const { return data_.get(); }
-  size_t size() const { return size_; }
-  // At least `count` writable bytes at the end; Commit says how many were used.
-  char* Room(size_t count) {
-    if (capacity_ - size_ < count) Grow(count);
-    return data_.get() + size_;
+// `name` without white space at either end and in ASCII lower case.
+std::string Loosened(std::string_view name) {
+  while (!name.empty() && IsWhiteSpace(name.front())) name.remove_prefix(1);
+  while (!name.empty() && IsWhiteSpace(name.back())) name.remove_suffix(1);
+  std::string loose(name);
+  for (char& c : loose) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  void Commit(size_t count) { size_ += count; }
-  void Put(char c) {
-    *Room(1) = c;
-    ++size_;
-  }
-  void Append(std::string_view text) {
-    std::memcpy(Room(text.size()), text.data(), text.size());
-    size_ += text.size();
-  }
-  void Truncate(size_t size) { size_ = size; }
-  // Forgets the first `count` bytes, once they are written.
-  void Drop(size_t count) {
-    std::memmove(data_.get(), data_.get() + count, size_ - count);
-    size_ -= count;
-  }
+  return loose;
+}
 
- private:
-  void Grow(size_t count) {
-    const size_t capacity = std::max(capacity_ * 2, size_ + count);
-    std::unique_ptr<char[]> data(new char[capacity]);
-    std::memcpy(data.get(), data_.get(), size_);
-    data_ = std::move(data);
-    capacity_ = capacity;
-  }
-
-  std::unique_ptr<char[]> data_;
-  size_t capacity_;
-  size_t size_ = 0;
-};
-
-// Bytes that make a cell go out quoted: , " CR LF anywhere, and a space or
-// tab at either end, which a reader might strip.
-struct QuoteBytes {
-  bool anywhere[256] = {};
-  bool atEdge[256] = {};
-  constexpr QuoteBytes() {
-    for (const char c : {',', '"', '\r', '\n'}) anywhere[static_cast<unsigned char>(c)] = true;
-    for (const char c : {' ', '\t'}) atEdge[static_cast<unsigned char>(c)] = true;
-  }
-};
-constexpr QuoteBytes kQuoteBytes;
-
-// Where a field's text of the current row is: in the output as written, or,
-// when it had to be quoted there, in a copy.
-struct FieldCell {
-  size_t offset;  // in the output buffer
-  size_t length;
-  bool copied;
+// A field's text of the current row: its start, enough for the calculation
+// and for a message quoting it, and its full length.
+struct FieldText {
+  char start[kQuotedChars];
+  std::size_t length;
+  std::string_view Kept() const { return {start, std::min(length, kQuotedChars)}; }
 };
 
 class Batch {
  public:
-  Batch(int input, std::FILE* output) : input_(input), output_(output) {}
+  Batch(int input, RowSink& output, const BatchOptions& options)
+      : input_(input), options_(options), out_(output) {}
   ~Batch() { csv_free(&parser_); }
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
@@ -104,7 +66,7 @@ class Batch {
   ExitStatus Run();
 
  private:
-  static void OnCell(void* data, size_t length, void* self) {
+  static void OnCell(void* data, std::size_t length, void* self) {
     static_cast<Batch*>(self)->Cell(std::string_view(static_cast<const char*>(data), length));
   }
   static void OnRowEnd(int terminator, void* self) { static_cast<Batch*>(self)->RowEnd(terminator); }
@@ -112,92 +74,61 @@ class Batch {
   void Cell(std::string_view cell);
   void RowEnd(int terminator);
   void HeaderEnd(int terminator);
-  // Returns true when the cell went out as it is, at `offset` in out_.
-  bool WriteCell(std::string_view cell, size_t* offset = nullptr);
-  // Feeds one piece of input that ends at a line feed or at the block's end.
-  bool Parse(const char* data, size_t length, bool endsLine);
+  void WriteResults();
+  // Feeds one piece of input that ends at a line end or at the block's end.
+  bool Parse(const char* data, std::size_t length, bool endsLine);
+  // Feeds a block, piece by piece, line ends counted.
+  void ParseBlock(const char* block, std::size_t size);
   // Remembers the first fault; later ones follow from it.
-  void Fail(uint64_t line, const std::string& message);
-  // Writes the rows completed so far; false when the output failed.
-  bool Flush();
+  void Fail(std::uint64_t line, const std::string& message);
+  bool Stopped() const { return failed_ || stopped_ || out_.Failed(); }
   ExitStatus Finish();
-  size_t ReadBlock(char* block);
+  std::size_t ReadBlock(char* block);
 
   int input_;
-  std::FILE* output_;
+  BatchOptions options_;
   csv_parser parser_{};
   TextFields fields_;
+  CsvRowWriter out_;
 
   bool inHeader_ = true;
   std::vector<std::string> header_;
-  std::vector<int> columnField_;  // per column: the Field it gives, or kNoField
-  const char* lineEnd_ = "\n";    // output rows end as the header does
+  std::vector<int> columnField_;        // per column: the Field it gives, or kNoField
+  std::size_t fieldColumn_[kFieldCount] = {};  // per given field: its column
 
-  size_t column_ = 0;     // cells seen in the current row
-  FieldCell fieldCells_[kFieldCount] = {};
-  std::string fieldCopies_[kFieldCount];
+  std::size_t column_ = 0;  // cells seen in the current row
+  FieldText fieldTexts_[kFieldCount] = {};
   Field givenFields_[kFieldCount] = {};  // the fields the current row has given
   int givenCount_ = 0;
-  OutBuffer out_{kFlushSize + kFlushSize / 4};
-  size_t rowStart_ = 0;   // where the current, incomplete row begins in out_
+  std::string refusals_;   // --strict's reasons for the current row
+  bool refusedAny_ = false;
 
-  // Where the input stands, for messages. Lines count line feeds.
-  uint64_t line_ = 1;
-  uint64_t rowLine_ = 1;    // line on which the current row began
-  uint64_t quoteLine_ = 0;  // line on which the open quoted cell began
-  uint64_t events_ = 0;     // cells and row ends reported so far
-  uint64_t lineEvents_ = 0; // events_ when the current line began
+  // Where the input stands, for messages. Lines end at LF, CRLF or a lone CR.
+  std::uint64_t line_ = 1;
+  std::uint64_t rowLine_ = 1;    // line on which the current row began
+  std::uint64_t quoteLine_ = 0;  // line on which the open quoted cell began
+  std::uint64_t events_ = 0;     // cells and row ends reported so far
+  std::uint64_t lineEvents_ = 0; // events_ when the current line began
   bool lineStartedQuoted_ = false;
   bool atLineStart_ = true;
+  bool crEndedBlock_ = false;    // the last block ended in CR, which ended a line
 
   bool failed_ = false;
-  bool outputFailed_ = false;  // nothing more may be written
+  bool stopped_ = false;  // a stop was asked for
   std::string error_;
 };
 
-void Batch::Fail(uint64_t line, const std::string& message) {
+void Batch::Fail(std::uint64_t line, const std::string& message) {
   if (failed_) return;
   failed_ = true;
   error_ = "line " + std::to_string(line) + ": " + message;
-}
-
-bool Batch::WriteCell(std::string_view cell, size_t* offset) {
-  // One pass copies the cell and looks for what forces quotes; the cell is
-  // written again, quoted, only when it has any.
-  const size_t length = cell.size();
-  char* const begin = out_.Room(2 * length + 2);
-  bool special = false;
-  for (size_t i = 0; i < length; ++i) {
-    const char c = cell[i];
-    begin[i] = c;
-    special |= kQuoteBytes.anywhere[static_cast<unsigned char>(c)];
-  }
-  if (length > 0) {
-    special |= kQuoteBytes.atEdge[static_cast<unsigned char>(cell.front())] ||
-               kQuoteBytes.atEdge[static_cast<unsigned char>(cell.back())];
-  }
-  if (!special) {
-    if (offset != nullptr) *offset = out_.size();
-    out_.Commit(length);
-    return true;
-  }
-  char* next = begin;
-  *next++ = '"';
-  for (const char c : cell) {
-    if (c == '"') *next++ = '"';
-    *next++ = c;
-  }
-  *next++ = '"';
-  out_.Commit(static_cast<size_t>(next - begin));
-  return false;
 }
 
 void Batch::Cell(std::string_view cell) {
   ++events_;
   if (failed_) return;
   if (inHeader_) {
-    if (column_ > 0) out_.Put(',');
-    WriteCell(cell);
+    out_.Cell(cell);
     header_.emplace_back(cell);
     ++column_;
     return;
@@ -207,26 +138,22 @@ void Batch::Cell(std::string_view cell) {
     Fail(rowLine_, "row has more cells than the header's " + std::to_string(columnField_.size()));
     return;
   }
-  if (column_ > 0) out_.Put(',');
+  out_.Cell(cell);
   const int field = columnField_[column_++];
-  if (field == kNoField) {
-    WriteCell(cell);
-    return;
-  }
-  // The text is handed over at the row's end: out_ may move until then.
-  FieldCell& spot = fieldCells_[field];
-  spot.copied = !WriteCell(cell, &spot.offset);
-  spot.length = cell.size();
-  if (spot.copied) fieldCopies_[field].assign(cell);
+  if (field == kNoField) return;
+  // libcsv reuses its cell buffer, so the text is kept until the row's end.
+  FieldText& text = fieldTexts_[field];
+  text.length = cell.size();
+  if (!cell.empty()) std::memcpy(text.start, cell.data(), std::min(cell.size(), kQuotedChars));
   givenFields_[givenCount_++] = static_cast<Field>(field);
 }
 
 void Batch::HeaderEnd(int terminator) {
   inHeader_ = false;
-  if (terminator == '\r') lineEnd_ = "\r\n";
+  if (terminator == '\r') out_.SetLineEnd("\r\n");
   columnField_.assign(header_.size(), kNoField);
   const std::string* given[kFieldCount] = {};
-  for (size_t column = 0; column < header_.size(); ++column) {
+  for (std::size_t column = 0; column < header_.size(); ++column) {
     const std::string& name = header_[column];
     for (const char* result : kResultColumns) {
       if (name == result) {
@@ -235,7 +162,15 @@ void Batch::HeaderEnd(int terminator) {
       }
     }
     const InputField* input = FindInputField(name);
-    if (input == nullptr) continue;
+    if (input == nullptr) {
+      // Passed through, such a column would leave its field blank unseen.
+      const std::string loose = Loosened(name);
+      if (FindInputField(loose) != nullptr) {
+        return Fail(rowLine_, "the header column \"" + name + "\" differs from the field \"" + loose +
+                                  "\" only in case or white space");
+      }
+      continue;
+    }
     const int field = static_cast<int>(input->field);
     if (given[field] != nullptr) {
       return Fail(rowLine_, *given[field] == name
@@ -245,12 +180,39 @@ void Batch::HeaderEnd(int terminator) {
     }
     given[field] = &name;
     columnField_[column] = field;
+    fieldColumn_[field] = column;
   }
-  for (const char* result : kResultColumns) {
-    out_.Put(',');
-    out_.Append(result);
+  for (const char* result : kResultColumns) out_.Cell(result);
+  out_.EndRow();
+}
+
+void Batch::WriteResults() {
+  if (options_.strict) {
+    refusals_.clear();
+    for (int i = 0; i < givenCount_; ++i) {
+      const int field = static_cast<int>(givenFields_[i]);
+      const FieldText& text = fieldTexts_[field];
+      const std::string reason = StrictRefusal(header_[fieldColumn_[field]], text.Kept(), text.length);
+      if (reason.empty()) continue;
+      if (!refusals_.empty()) refusals_ += '|';
+      refusals_ += reason;
+    }
+    if (!refusals_.empty()) {
+      refusedAny_ = true;
+      for (int i = 0; i < 3; ++i) out_.Cell({});
+      out_.Cell(refusals_);
+      return;
+    }
   }
-  out_.Append(lineEnd_);
+  for (int i = 0; i < givenCount_; ++i) {
+    fields_.SetInput(givenFields_[i], fieldTexts_[static_cast<int>(givenFields_[i])].Kept());
+  }
+  Calculate(fields_);
+  out_.Cell(fields_.Output(Field::Total));
+  out_.Cell(fields_.Output(Field::Payment));
+  out_.Cell(fields_.Output(Field::Solution));
+  out_.Cell(fields_.Warnings());
+  fields_.Clear();
 }
 
 void Batch::RowEnd(int terminator) {
@@ -262,55 +224,23 @@ void Batch::RowEnd(int terminator) {
     HeaderEnd(terminator);
   } else {
     // A short row: the missing cells are empty, so its results still line up.
-    for (; column_ < columnField_.size(); ++column_) out_.Put(',');
-    for (int i = 0; i < givenCount_; ++i) {
-      const int field = static_cast<int>(givenFields_[i]);
-      const FieldCell& spot = fieldCells_[field];
-      fields_.SetInput(givenFields_[i], spot.copied ? std::string_view(fieldCopies_[field])
-                                                    : std::string_view(out_.data() + spot.offset, spot.length));
-    }
+    for (; column_ < columnField_.size(); ++column_) out_.Cell({});
+    WriteResults();
     givenCount_ = 0;
-    Calculate(fields_);
-    out_.Put(',');
-    WriteCell(fields_.Output(Field::Total));
-    out_.Put(',');
-    WriteCell(fields_.Output(Field::Payment));
-    out_.Put(',');
-    WriteCell(fields_.Output(Field::Solution));
-    out_.Put(',');
-    WriteCell(fields_.Warnings());
-    out_.Append(lineEnd_);
-    fields_.Clear();
+    out_.EndRow();
   }
-  if (failed_) return;
   column_ = 0;
-  rowStart_ = out_.size();
-  if (out_.size() >= kFlushSize) Flush();
 }
 
-bool Batch::Flush() {
-  if (rowStart_ == 0) return true;
-  if (std::fwrite(out_.data(), 1, rowStart_, output_) != rowStart_) {
-    const int code = errno;
-    failed_ = true;
-    outputFailed_ = true;
-    error_ = std::string("cannot write the output: ") + std::strerror(code);
-    return false;
-  }
-  out_.Drop(rowStart_);
-  rowStart_ = 0;
-  return true;
-}
-
-bool Batch::Parse(const char* data, size_t length, bool endsLine) {
+bool Batch::Parse(const char* data, std::size_t length, bool endsLine) {
   if (atLineStart_) {
     atLineStart_ = false;
     lineStartedQuoted_ = parser_.quoted != 0;
     lineEvents_ = events_;
     if (!lineStartedQuoted_) rowLine_ = line_;
   }
-  const size_t parsed = csv_parse(&parser_, data, length, OnCell, OnRowEnd, this);
-  if (failed_) return false;
+  const std::size_t parsed = csv_parse(&parser_, data, length, OnCell, OnRowEnd, this);
+  if (failed_ || out_.Failed()) return false;
   if (parsed < length) {
     if (csv_error(&parser_) != CSV_EPARSE) {
       Fail(line_, "cell too large for memory");
@@ -322,7 +252,7 @@ bool Batch::Parse(const char* data, size_t length, bool endsLine) {
     return false;
   }
   if (endsLine) {
-    // Only a quoted cell carries a line feed over; if anything was reported
+    // Only a quoted cell carries a line end over; if anything was reported
     // on this line, the cell still open began here.
     if (parser_.quoted != 0 && (!lineStartedQuoted_ || events_ != lineEvents_)) quoteLine_ = line_;
     ++line_;
@@ -331,35 +261,79 @@ bool Batch::Parse(const char* data, size_t length, bool endsLine) {
   return true;
 }
 
-size_t Batch::ReadBlock(char* block) {
-  size_t filled = 0;
+void Batch::ParseBlock(const char* block, std::size_t size) {
+  const char* next = block;
+  const char* const end = block + size;
+  // The LF of a CRLF that the block boundary split: its CR ended the line.
+  if (crEndedBlock_ && *next == '\n') {
+    if (!Parse(next, 1, false)) return;
+    ++next;
+  }
+  crEndedBlock_ = end[-1] == '\r';
+  // The next line feed is looked up again only once passed, so that a run of
+  // lone CRs costs no rescans.
+  const char* lineFeed = static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
+  while (next < end && !Stopped()) {
+    if (lineFeed != nullptr && lineFeed < next) {
+      lineFeed = static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
+    }
+    const char* const limit = lineFeed != nullptr ? lineFeed : end;
+    const void* cr = std::memchr(next, '\r', static_cast<std::size_t>(limit - next));
+    const char* pieceEnd = end;
+    bool endsLine = true;
+    if (cr != nullptr && static_cast<const char*>(cr) + 1 < limit) {
+      pieceEnd = static_cast<const char*>(cr) + 1;  // a lone CR
+    } else if (lineFeed != nullptr) {
+      pieceEnd = lineFeed + 1;  // LF, or CRLF as one line end
+    } else if (cr == nullptr) {
+      endsLine = false;  // the line goes on in the next block (a CR there ends it)
+    }
+    if (!Parse(next, static_cast<std::size_t>(pieceEnd - next), endsLine)) return;
+    next = pieceEnd;
+    if (gBatchStop != 0) stopped_ = true;
+  }
+}
+
+std::size_t Batch::ReadBlock(char* block) {
+  std::size_t filled = 0;
   while (filled < kBlockSize) {
+    // Seen here, a request that came between reads need not wait for input.
+    if (gBatchStop != 0) {
+      stopped_ = true;
+      break;
+    }
     const ssize_t got = read(input_, block + filled, kBlockSize - filled);
     if (got == 0) break;
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR) {
+        if (gBatchStop == 0) continue;
+        stopped_ = true;
+        break;
+      }
       const int code = errno;
       failed_ = true;
       error_ = std::string("cannot read the input: ") + std::strerror(code);
       break;
     }
-    filled += static_cast<size_t>(got);
+    filled += static_cast<std::size_t>(got);
   }
   return filled;
 }
 
 ExitStatus Batch::Finish() {
   // Only complete rows leave: a fault drops the row it was found in.
-  if (!outputFailed_) {
-    out_.Truncate(rowStart_);
-    if (Flush() && std::fflush(output_) != 0 && !failed_) {
-      failed_ = true;
-      error_ = std::string("cannot write the output: ") + std::strerror(errno);
-    }
+  out_.DropRow();
+  out_.Flush();
+  if (out_.Failed()) {
+    std::fprintf(stderr, "quelbor-calc: %s\n", out_.Error().c_str());
+    return kExitBadInput;
   }
-  if (!failed_) return kExitOk;
-  std::fprintf(stderr, "quelbor-calc: %s\n", error_.c_str());
-  return kExitBadInput;
+  if (failed_) {
+    std::fprintf(stderr, "quelbor-calc: %s\n", error_.c_str());
+    return kExitBadInput;
+  }
+  if (stopped_) return kExitBadInput;
+  return refusedAny_ ? kExitRefused : kExitOk;
 }
 
 ExitStatus Batch::Run() {
@@ -373,24 +347,21 @@ ExitStatus Batch::Run() {
 
   bool first = true;
   for (;;) {
-    const size_t filled = ReadBlock(block.get());
-    if (failed_ || filled == 0) break;
-    const char* next = block.get();
-    const char* const end = next + filled;
+    std::size_t filled = ReadBlock(block.get());
+    if (Stopped() || filled == 0) break;
+    const char* data = block.get();
     if (first) {
       first = false;
       // Blocks are full until the last, so a byte-order mark is never split.
-      if (filled >= 3 && std::memcmp(next, "\xEF\xBB\xBF", 3) == 0) next += 3;
+      if (filled >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        data += 3;
+        filled -= 3;
+      }
     }
-    while (next < end && !failed_) {
-      const void* lineFeed = std::memchr(next, '\n', static_cast<size_t>(end - next));
-      const char* pieceEnd = lineFeed != nullptr ? static_cast<const char*>(lineFeed) + 1 : end;
-      if (!Parse(next, static_cast<size_t>(pieceEnd - next), lineFeed != nullptr)) break;
-      next = pieceEnd;
-    }
-    if (failed_ || filled < kBlockSize) break;
+    if (filled > 0) ParseBlock(data, filled);
+    if (Stopped() || data + filled < block.get() + kBlockSize) break;
   }
-  if (failed_) return Finish();
+  if (Stopped()) return Finish();
 
   if (csv_fini(&parser_, OnCell, OnRowEnd, this) != 0 && !failed_) {
     const bool openedHere = !atLineStart_ && (!lineStartedQuoted_ || events_ != lineEvents_);
@@ -405,8 +376,8 @@ ExitStatus Batch::Run() {
 
 }  // namespace
 
-ExitStatus RunBatch(int input, std::FILE* output) {
-  Batch batch(input, output);
+ExitStatus RunBatch(int input, RowSink& output, const BatchOptions& options) {
+  Batch batch(input, output, options);
   return batch.Run();
 }
 

@@ -2,7 +2,10 @@
 #include "textfields.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include "decimalscan.h"
 
 namespace quelbor {
 
@@ -31,6 +34,53 @@ const InputField* FindInputField(std::string_view name) noexcept {
     if (name == input.name) return &input;
   }
   return nullptr;
+}
+
+namespace {
+
+// The text in double quotes, readable on one line: quotes and backslashes
+// escaped, control characters as \xNN, at most kQuotedChars of it.
+void AppendQuoted(std::string& out, std::string_view text, std::size_t length) {
+  out += '"';
+  const std::size_t shown = std::min(text.size(), kQuotedChars);
+  for (std::size_t i = 0; i < shown; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", c);
+      out += escape;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+  if (length > shown) out += "...";
+}
+
+bool IsOneDecimalNumber(std::string_view text) noexcept {
+  char buffer[kCountedChars + 1];
+  if (text.size() > kCountedChars || std::memchr(text.data(), '\0', text.size()) != nullptr) return false;
+  std::memcpy(buffer, text.data(), text.size());
+  buffer[text.size()] = '\0';
+  const DecimalScan scan = ScanDecimal(buffer);
+  return scan.outcome != ScanOutcome::kNoNumber && scan.outcome != ScanOutcome::kInfinity &&
+         scan.outcome != ScanOutcome::kNaN && scan.end == buffer + text.size();
+}
+
+}  // namespace
+
+std::string StrictRefusal(std::string_view name, std::string_view text, std::size_t length) {
+  if (length == 0) return {};
+  const bool tooLong = length > kCountedChars;
+  if (!tooLong && IsOneDecimalNumber(text)) return {};
+  std::string reason(name);
+  reason += ": ";
+  AppendQuoted(reason, text, length);
+  reason += tooLong ? " is longer than the 9 characters that count" : " is not one decimal number";
+  return reason;
 }
 
 void TextFields::Clear() noexcept {

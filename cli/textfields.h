@@ -3,6 +3,7 @@
 #ifndef QUELBOR_CLI_TEXTFIELDS_H
 #define QUELBOR_CLI_TEXTFIELDS_H
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,21 @@ extern const char kPrincipalAlias[];
 
 // The field named `name` (or its alias), or nullptr.
 const InputField* FindInputField(std::string_view name) noexcept;
+
+// Characters of a field's text that the calculation reads.
+constexpr std::size_t kCountedChars = 9;
+
+// Why --strict refuses a field's text, as "<name>: "<text>" is ...", or an
+// empty string when it passes. A text passes when it is blank, or when it
+// has at most 9 characters and ParseDecimal's scan reads a decimal number
+// that ends exactly where the text does: white space before the number is
+// the conversion's own, white space after it is text the conversion would
+// ignore. "+INF" and "-NAN" are the conversion's words, not decimal numbers,
+// and are refused; an exponent out of range is a decimal number (its value
+// is the conversion's). `text` may hold only the start of a longer text whose
+// full length is `length`; the quote is cut after kQuotedChars characters.
+constexpr std::size_t kQuotedChars = 40;
+std::string StrictRefusal(std::string_view name, std::string_view text, std::size_t length);
 
 // The inputs are views of texts that the caller keeps alive through the run;
 // what the run writes is copied, and its warnings gather joined with '|'.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,12 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,9 +31,18 @@ struct Outcome {
   std::string err;
 };
 
+// Where the program's standard output goes instead of the pipe the test
+// reads: a file, optionally under a limit on file size (in 512-byte blocks)
+// that makes a write come up short as on a full disk.
+struct Redirect {
+  std::string stdoutPath;
+  int fileSizeBlocks = 0;
+};
+
 // Runs quelbor-calc with `args`, feeding `input` to its standard input while
 // collecting both outputs, so that a large batch cannot stall on a full pipe.
-Outcome RunCalc(const std::vector<std::string>& args, const std::string& input = "") {
+Outcome RunCalc(const std::vector<std::string>& args, const std::string& input = "",
+                const Redirect& redirect = {}) {
   int in[2], out[2], err[2];
   if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
     ADD_FAILURE() << "pipe failed";
@@ -35,12 +51,24 @@ Outcome RunCalc(const std::vector<std::string>& args, const std::string& input =
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  if (redirect.stdoutPath.empty()) {
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, redirect.stdoutPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
   for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
     posix_spawn_file_actions_addclose(&actions, fd);
   }
-  std::vector<std::string> words = {QUELBOR_CALC_PATH};
+  std::vector<std::string> words;
+  if (redirect.fileSizeBlocks > 0) {
+    // Past the limit a write is cut short, then fails with EFBIG once
+    // SIGXFSZ is ignored.
+    words = {"/bin/sh", "-c",
+             "trap '' XFSZ; ulimit -f " + std::to_string(redirect.fileSizeBlocks) + "; exec \"$0\" \"$@\""};
+  }
+  words.push_back(QUELBOR_CALC_PATH);
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -141,12 +169,24 @@ TEST(QuelborCalc, ScenarioPrintsFiguresAndVerdictWithWarningsOnStderr) {
        "Total: -50\nPayment: 202.76\nYou can afford this loan.\n", ""},
       {"a negative income: no verdict", {"--principle", "10000", "--interest", "8", "--term", "5", "--income", "-3000"},
        "Total: 0\nPayment: 202.76\n\n", "ERROR: " + kCannotJudge + "\n"},
+      // Figures the annuity does not describe: the payment is still shown.
+      {"a rate of -1200 per cent: no verdict", {"--principle", "10000", "--interest", "-1200", "--term", "5",
+       "--income", "3000"}, "Total: 0\nPayment: 0\n\n", "ERROR: " + kCannotJudge + "\n"},
+      {"a negative term: no verdict", {"--principle", "10000", "--interest", "8", "--term", "-5",
+       "--income", "3000"}, "Total: 0\nPayment: 136.1\n\n", "ERROR: " + kCannotJudge + "\n"},
       // A space is a text, not a blank: no warning, and it reads as 0.
       {"a field of a space is not blank",
        {"--principle", "10000", "--interest", "8", "--term", "5", "--income", " "},
        "Total: 0\nPayment: 202.76\n\n", "ERROR: " + kCannotJudge + "\n"},
       {"only nine characters count", {"--visa", "1234567890", "--principle", "0", "--interest", "8", "--term", "5",
        "--income", "1e12"}, "Total: 1.234568e+08\nPayment: 0\nYou can afford this loan.\n", ""},
+      // An empty value after '=' must not take the next option as its text.
+      {"an empty value after an equals sign is blank",
+       {"--visa=", "--car=5", "--principle=0", "--interest=8", "--term=5", "--income=1000"},
+       "Total: 5\nPayment: 0\nYou can afford this loan.\n", ""},
+      {"an empty loan field after an equals sign warns as blank",
+       {"--principle", "10000", "--interest=8", "--term=", "--income", "3000"},
+       "Total: 0\nPayment: 869.88\nYou can afford this loan.\n", "ERROR: " + kTerm + "\n"},
   };
   for (const ScenarioCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,8 +304,57 @@ TEST(QuelborCalc, BatchFaultWritesTheRowsBeforeItAndNamesTheLine) {
       {"a field twice", "\nvisa,id,visa\n", "", "quelbor-calc: line 2: the header has the column \"visa\" twice\n", 1},
       {"a field in both spellings", "principle,principal\n", "",
        "quelbor-calc: line 1: the header has both \"principle\" and \"principal\", which name the same field\n", 1},
+      // Such columns would pass through and leave their fields blank unseen.
+      {"a field's name in other case", "id,Visa\n1,2\n", "",
+       "quelbor-calc: line 1: the header column \"Visa\" differs from the field \"visa\" only in case or white space\n", 1},
+      {"a field's name in capitals", "INCOME\n", "",
+       "quelbor-calc: line 1: the header column \"INCOME\" differs from the field \"income\" only in case or white space\n",
+       1},
+      {"a field's name after a space", "id, visa\n", "",
+       "quelbor-calc: line 1: the header column \" visa\" differs from the field \"visa\" only in case or white space\n", 1},
+      {"the other spelling with a tab after it, on a line after a lone CR", "\rid,Principal\t\r", "",
+       "quelbor-calc: line 2: the header column \"Principal\t\" differs from the field \"principal\" only in case or "
+       "white space\n", 1},
   };
   for (const BatchCase& c : cases) ExpectBatch(c);
+}
+
+// A lone CR ends a line as LF and CRLF do; a header ended by CR makes the
+// output lines end in CRLF.
+TEST(QuelborCalc, BatchCountsEveryKindOfLineEnd) {
+  const std::string before = kLoanHeader + "\r1," + kLoanRow + "\r\n2," + kLoanRow + "\r";
+  const std::string rowOut = kLoanRowOut.substr(0, kLoanRowOut.size() - 1) + "\r\n";
+  const std::string written = kLoanHeader + ",total,payment,verdict,warnings\r\n1," + rowOut + "2," + rowOut;
+  const BatchCase cases[] = {
+      {"unterminated quote after CR, CRLF and CR", before + "3,\"open\r4," + kLoanRow + "\r", written,
+       "quelbor-calc: line 4: unterminated quoted cell\n", 1},
+      {"quote inside an unquoted cell after a quoted lone CR", before + "\"3\r\",1\"0,8,5,3000\r", written,
+       "quelbor-calc: line 5: quote inside an unquoted cell\n", 1},
+      {"more cells than the header, LF after lone CRs", before + "\n\n3," + kLoanRow + ",x\n", written,
+       "quelbor-calc: line 5: row has more cells than the header's 5\n", 1},
+  };
+  for (const BatchCase& c : cases) ExpectBatch(c);
+}
+
+// Input is read in blocks of 1 MiB: a line end whose first byte is the
+// block's last counts once, CRLF split across the blocks included.
+TEST(QuelborCalc, BatchCountsALineEndAtTheBlockBoundaryOnce) {
+  constexpr size_t kBlock = size_t{1} << 20;
+  for (const std::string lineEnd : {"\r\n", "\r", "\n"}) {
+    SCOPED_TRACE(lineEnd == "\n" ? "LF" : lineEnd == "\r" ? "CR" : "CRLF");
+    const std::string header = "note,visa" + lineEnd;
+    const std::string outEnd = lineEnd == "\n" ? "\n" : "\r\n";
+    const std::string note(kBlock - 1 - header.size() - 2, 'n');
+    const std::string in = header + note + ",1" + lineEnd + "2,1" + lineEnd + "\"open,1" + lineEnd;
+    ASSERT_EQ(in[kBlock - 1], lineEnd[0]);
+    const std::string results = ",1,0.08,You can NOT afford this loan,\"" + kAllFour + "\"" + outEnd;
+    const Outcome outcome = RunCalc({"--csv"}, in);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, "quelbor-calc: line 4: unterminated quoted cell\n");
+    EXPECT_TRUE(outcome.out == "note,visa,total,payment,verdict,warnings" + outEnd + note + ",1" + results + "2,1" +
+                                   results)
+        << "output differs; size " << outcome.out.size();
+  }
 }
 
 // Several megabytes, so that reads end inside rows, inside quoted line
@@ -291,6 +380,264 @@ TEST(QuelborCalc, BatchLongerThanItsBuffersKeepsEveryRow) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err, "quelbor-calc: line " + std::to_string(2 * kRows + 2) + ": unterminated quoted cell\n");
   EXPECT_TRUE(bad.out == out) << "output differs; sizes " << bad.out.size() << " and " << out.size();
+}
+
+TEST(QuelborCalc, FailedWriteIsReportedInEveryMode) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"help", {"--help"}, ""},
+      {"version", {"--version"}, ""},
+      {"one scenario", kFirstExample, ""},
+      {"a batch", {"--csv"}, kLoanHeader + "\n1," + kLoanRow + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunCalc(c.args, c.input, {"/dev/full"});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, std::string("quelbor-calc: cannot write the output: ") + std::strerror(ENOSPC) + "\n");
+  }
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A write that comes up short, as on a disk that fills up, leaves the file
+// with the whole rows that fitted and none cut.
+TEST(QuelborCalc, OutputCutShortEndsAtARowBoundary) {
+  std::string in = kLoanHeader + "\n";
+  std::string full = kLoanHeader + kLoanResults;
+  for (int i = 10; i < 40; ++i) {
+    in += std::to_string(i) + "," + kLoanRow + "\n";
+    full += std::to_string(i) + "," + kLoanRowOut;
+  }
+  const std::string path = testing::TempDir() + "quelbor_calc_cut_short.csv";
+  constexpr size_t kLimit = 512;  // one block of ulimit -f
+  const Outcome outcome = RunCalc({"--csv"}, in, {path, 1});
+  const std::string written = ReadFile(path);
+  std::remove(path.c_str());
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, std::string("quelbor-calc: cannot write the output: ") + std::strerror(EFBIG) + "\n");
+  const size_t header = kLoanHeader.size() + kLoanResults.size();
+  const size_t row = 3 + kLoanRowOut.size();
+  EXPECT_EQ(written, full.substr(0, header + (kLimit - header) / row * row));
+}
+
+// A stop request while the batch waits to write its first megabyte: the
+// block goes out whole, then the program ends by the signal.
+TEST(QuelborCalc, StoppedBatchEndsAtARowBoundary) {
+  std::string in = kLoanHeader + "\n";
+  constexpr int kRows = 100000;
+  for (int i = 0; i < kRows; ++i) in += "1," + kLoanRow + "\n";
+  const std::string inPath = testing::TempDir() + "quelbor_calc_stopped.csv";
+  {
+    std::ofstream file(inPath, std::ios::binary);
+    file << in;
+  }
+  const std::string header = kLoanHeader + kLoanResults;
+  const std::string rowOut = "1," + kLoanRowOut;
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal));
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    // A small pipe fills long before the first block of rows is written.
+    fcntl(out[0], F_SETPIPE_SZ, 4096);
+    const int pipeSize = fcntl(out[0], F_GETPIPE_SZ);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inPath.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    // However this test is started, the child begins with the default actions.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    char program[] = QUELBOR_CALC_PATH;
+    char option[] = "--csv";
+    char* argv[] = {program, option, nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program, &actions, &attributes, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(out[1]);
+
+    // A full pipe means the child is inside the write of its first block.
+    int pending = 0;
+    int wstatus = 0;
+    bool exited = false;
+    while (ioctl(out[0], FIONREAD, &pending) == 0 && pending < pipeSize) {
+      if (waitpid(pid, &wstatus, WNOHANG) == pid) {
+        exited = true;
+        break;
+      }
+      poll(nullptr, 0, 1);
+    }
+    ASSERT_FALSE(exited) << "the batch ended before its output was read";
+    kill(pid, signal);
+    std::string got;
+    char buffer[65536];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == signal) << "status " << wstatus;
+    ASSERT_GT(got.size(), header.size());
+    EXPECT_LT(got.size(), header.size() + kRows * rowOut.size());
+    EXPECT_EQ((got.size() - header.size()) % rowOut.size(), 0u) << "size " << got.size();
+    EXPECT_EQ(got.substr(0, header.size() + rowOut.size()), header + rowOut);
+    EXPECT_EQ(got.substr(got.size() - rowOut.size()), rowOut);
+  }
+  std::remove(inPath.c_str());
+}
+
+const std::vector<std::string> kLoanFields = {"--principle", "10000", "--interest", "8", "--term", "5",
+                                              "--income", "3000"};
+
+std::vector<std::string> Strictly(std::vector<std::string> args) {
+  args.insert(args.begin(), "--strict");
+  return args;
+}
+
+TEST(QuelborCalc, StrictScenarioRefusesAFieldThatIsNotOneNumber) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--principle", "200,000"}, "--principle: \"200,000\" is not one decimal number\n"},
+      {{"--principal", "$200000"}, "--principle: \"$200000\" is not one decimal number\n"},
+      {{"--interest", "8%"}, "--interest: \"8%\" is not one decimal number\n"},
+      {{"--visa", "1234567890"}, "--visa: \"1234567890\" is longer than the 9 characters that count\n"},
+      {{"--car", "50 "}, "--car: \"50 \" is not one decimal number\n"},
+      // The conversion's words for infinity and NaN are not figures.
+      {{"--income", "+INF"}, "--income: \"+INF\" is not one decimal number\n"},
+      {{"--term", "-NAN"}, "--term: \"-NAN\" is not one decimal number\n"},
+      // Not blank, and read as 0 without it.
+      {{"--income", " "}, "--income: \" \" is not one decimal number\n"},
+      {{"--other", "0x1A"}, "--other: \"0x1A\" is not one decimal number\n"},
+      {{"--child", "-"}, "--child: \"-\" is not one decimal number\n"},
+      {{"--student", "1.5.3"}, "--student: \"1.5.3\" is not one decimal number\n"},
+      {{"--mastercard", "1\n2\"\\"}, "--mastercard: \"1\\x0A2\\\"\\\\\" is not one decimal number\n"},
+      {{"--store-credit-1", std::string(45, '7')},
+       "--store-credit-1: \"" + std::string(40, '7') + "\"... is longer than the 9 characters that count\n"},
+      // Every refused field is named, in the order --help lists them.
+      {{"--income", "3,000", "--visa", "5o"},
+       "--visa: \"5o\" is not one decimal number\nquelbor-calc: --income: \"3,000\" is not one decimal number\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    const Outcome outcome = RunCalc(Strictly(c.args));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "quelbor-calc: " + c.err);
+  }
+}
+
+// What --strict lets through is calculated exactly as without it.
+TEST(QuelborCalc, StrictScenarioCalculatesWhatItAccepts) {
+  const char* const accepted[] = {
+      "50", "  50", "\t-3.25", "5.", ".5", "+0", "123456789", "1e3", "1E-3",
+      // A dangling exponent letter is read as part of the number.
+      "1e", "2E+",
+      // Out of range, yet one decimal number: its value is the conversion's.
+      "1e99999", "",
+  };
+  for (const char* text : accepted) {
+    SCOPED_TRACE(text);
+    std::vector<std::string> args = kLoanFields;
+    args.insert(args.end(), {"--visa", text});
+    const Outcome plain = RunCalc(args);
+    const Outcome strict = RunCalc(Strictly(args));
+    EXPECT_EQ(strict.status, 0);
+    EXPECT_EQ(strict.out, plain.out);
+    EXPECT_EQ(strict.err, plain.err);
+  }
+  const Outcome blank = RunCalc(Strictly({"--visa", "50", "--income="}));
+  EXPECT_EQ(blank.status, 0);
+  EXPECT_EQ(blank.err, "ERROR: " + kIncome + "\nERROR: " + kInterest + "\nERROR: " + kPrinciple + "\nERROR: " +
+                           kTerm + "\n");
+}
+
+TEST(QuelborCalc, StrictBatchWritesARefusedRowWithItsReasons) {
+  const std::string header = "id,principal,interest,term,income,visa";
+  const std::string resultsHeader = header + kLoanResults;
+  const struct {
+    const char* name;
+    std::string in;
+    std::string out;
+    std::string err;
+    int status;
+  } cases[] = {
+      {"refused rows among good ones",
+       header + "\n1,10000,8,5,3000,50\n2,\"200,000\",8%,5,3000,\n3,10000,8,5,3000, 50 \n4,,8,5,3000,\n",
+       resultsHeader + "1,10000,8,5,3000,50,50,202.76,You can afford this loan.,\n"
+                       "2,\"200,000\",8%,5,3000,,,,,\"principal: \"\"200,000\"\" is not one decimal number|"
+                       "interest: \"\"8%\"\" is not one decimal number\"\n"
+                       "3,10000,8,5,3000,\" 50 \",,,,\"visa: \"\" 50 \"\" is not one decimal number\"\n"
+                       "4,,8,5,3000,,0,0.02,You can afford this loan.,\"" + kPrinciple + "\"\n",
+       "", 3},
+      {"nothing refused", header + "\n1,10000,8,5,3000,50\n",
+       resultsHeader + "1,10000,8,5,3000,50,50,202.76,You can afford this loan.,\n", "", 0},
+      {"a fault after a refused row is the worse failure",
+       header + "\n1,1e,8,5,3000,$5\n2,\"open\n",
+       resultsHeader + "1,1e,8,5,3000,$5,,,,\"visa: \"\"$5\"\" is not one decimal number\"\n",
+       "quelbor-calc: line 3: unterminated quoted cell\n", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunCalc({"--csv", "--strict"}, c.in);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, c.err);
+  }
+}
+
+// strtod reads the same decimal grammar, so where it ends is where --strict
+// must: on seeded random texts of number-like bytes, a text passes exactly
+// when strtod reads it to its end. Left out: a dangling exponent letter or
+// sign ("1e", "2E+"), which the conversion reads and strtod does not, and
+// texts that strtod reads as a word or in hexadecimal, which the alphabet
+// cannot make.
+TEST(QuelborCalc, StrictAgreesWithStrtodOnWhereTheNumberEnds) {
+  const char alphabet[] = "0123456789.eE+- \t,";
+  std::mt19937 random(8);
+  std::vector<std::string> texts;
+  while (texts.size() < 3000) {
+    std::string text;
+    const int length = std::uniform_int_distribution<int>(1, 9)(random);
+    for (int i = 0; i < length; ++i) {
+      text += alphabet[std::uniform_int_distribution<size_t>(0, sizeof alphabet - 2)(random)];
+    }
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    const bool danglingExponent = *end == 'e' || *end == 'E';
+    if (!danglingExponent) texts.push_back(text);
+  }
+  std::string in = "n,visa\n";
+  for (size_t i = 0; i < texts.size(); ++i) in += std::to_string(i) + ",\"" + texts[i] + "\"\n";
+  const Outcome outcome = RunCalc({"--csv", "--strict"}, in);
+  ASSERT_EQ(outcome.err, "");
+  std::istringstream rows(outcome.out);
+  std::string row;
+  std::getline(rows, row);
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(std::getline(rows, row));
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    const bool strtodReadsItAll = end != text.c_str() && *end == '\0';
+    const bool refused = row.find("is not one decimal number") != std::string::npos;
+    EXPECT_EQ(refused, !strtodReadsItAll) << "\"" << text << "\": " << row;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// Whole writes to a file descriptor, and taking back the tail of a file.
+#include "output.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quelbor {
+
+int WriteAll(int fd, const char* data, std::size_t size, std::size_t& written) noexcept {
+  written = 0;
+  while (written < size) {
+    const ssize_t count = write(fd, data + written, size - written);
+    if (count < 0) {
+      // A signal that was caught (a stop request among them) must not cut
+      // the piece: the caller stops only between pieces.
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    written += static_cast<std::size_t>(count);
+  }
+  return 0;
+}
+
+int WriteAll(int fd, const char* data, std::size_t size) noexcept {
+  std::size_t written = 0;
+  return WriteAll(fd, data, size, written);
+}
+
+int FdSink::Write(const char* data, std::size_t size, std::size_t& written) {
+  return WriteAll(fd_, data, size, written);
+}
+
+bool FdSink::Unwrite(std::size_t count) {
+  struct stat status {};
+  if (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  // The offset, not the size: the file may have held more than this run wrote.
+  const off_t end = lseek(fd_, 0, SEEK_CUR);
+  const auto back = static_cast<off_t>(count);
+  if (end < back) return false;
+  return ftruncate(fd_, end - back) == 0 && lseek(fd_, end - back, SEEK_SET) == end - back;
+}
+
+}  // namespace quelbor

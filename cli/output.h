@@ -1,0 +1,42 @@
+// Where quelbor-calc's output goes: straight to a file descriptor, in pieces
+// the caller chooses, so that a stopped run never leaves half a row.
+#ifndef QUELBOR_CLI_OUTPUT_H
+#define QUELBOR_CLI_OUTPUT_H
+
+#include <cstddef>
+
+namespace quelbor {
+
+// Writes all `size` bytes to `fd`, going on after EINTR and short writes.
+// Returns 0, or the errno of the write that failed; `written` receives the
+// count that went out either way.
+int WriteAll(int fd, const char* data, std::size_t size, std::size_t& written) noexcept;
+int WriteAll(int fd, const char* data, std::size_t size) noexcept;
+
+// Takes the output of a run in pieces that each end at a row boundary.
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  // Writes `size` bytes: returns 0 when all went out, or the errno that
+  // stopped them with `written` set to the count that did.
+  virtual int Write(const char* data, std::size_t size, std::size_t& written) = 0;
+  // Takes back the last `count` bytes written, where the output allows it;
+  // returns false where it does not.
+  virtual bool Unwrite(std::size_t count) = 0;
+};
+
+// A sink over a file descriptor. Only a regular file can take bytes back:
+// from a pipe or a terminal they are gone.
+class FdSink : public RowSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  int Write(const char* data, std::size_t size, std::size_t& written) override;
+  bool Unwrite(std::size_t count) override;
+
+ private:
+  int fd_;
+};
+
+}  // namespace quelbor
+
+#endif
