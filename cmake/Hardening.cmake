@@ -1,9 +1,10 @@
 # The optimised builds harden their code as Debian builds its packages.
 # _FORTIFY_SOURCE needs optimisation and clashes with the sanitizers, so the
-# Debug-based builds (debug, asan, fuzz) go without.
+# Debug-based builds (debug, asan, fuzz) go without, and so does the
+# WebAssembly module, which the browser's sandbox confines instead.
 option(QUELBOR_HARDENING "Harden the optimised builds as Debian's packages are" ON)
 
-if(QUELBOR_HARDENING AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+if(QUELBOR_HARDENING AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT EMSCRIPTEN)
   include(CheckCXXCompilerFlag)
   include(CheckPIESupported)
   check_pie_supported()

@@ -1,0 +1,220 @@
+// The analysis dialog in a browser: fields sized and limited as the desktop
+// window system does it, Calculate run by the WebAssembly module, and its
+// warnings shown one box at a time before the figures after them are written.
+'use strict';
+
+(function () {
+  const kFieldChars = 9;        // what the run reads of a field
+  const kEditLimit = 254;       // the dialog's edit controls hold no more
+  const kUnknownByte = 0xbf;    // a character outside Latin-1, as the window system sends it
+  const kCursorWidth = 1;
+  const kWarning = -1;
+
+  const dialog = document.getElementById('dialog');
+  const inputs = Array.from(dialog.querySelectorAll('input[data-field]'));
+  const results = Array.from(dialog.querySelectorAll('output[data-field]'));
+  const warningBox = document.getElementById('warning');
+  const aboutBox = document.getElementById('about-box');
+  const moduleReady = QuelborModule();
+
+  // --- The window system's rules for the template's font -------------------
+
+  const measure = document.createElement('canvas').getContext('2d');
+  measure.font = getComputedStyle(document.body).font;
+
+  function TextWidth(text) {
+    return Math.round(measure.measureText(text).width);
+  }
+
+  // Base units: x is the average width of the 52 letters, (width / 26 + 1) / 2
+  // in whole pixels; y is the font's height, ascent plus descent.
+  function BaseUnits() {
+    const letters = TextWidth('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz');
+    const metrics = measure.measureText('Xg');
+    const height = Math.round(metrics.fontBoundingBoxAscent) + Math.round(metrics.fontBoundingBoxDescent);
+    return { x: (Math.floor(letters / 26) + 1) >> 1, y: height };
+  }
+
+  // MulDiv: value * numerator / denominator, rounded half away from zero.
+  function MulDiv(value, numerator, denominator) {
+    return Math.round((value * numerator) / denominator);
+  }
+
+  const units = BaseUnits();
+  document.documentElement.style.setProperty('--dux', String(units.x / 4));
+  document.documentElement.style.setProperty('--duy', String(units.y / 8));
+
+  // The fields' own rectangles exactly as the dialog converts them, so that
+  // the room for typing is the desktop's to the pixel.
+  for (const field of [...inputs, ...results]) {
+    const style = field.style;
+    style.width = MulDiv(Number(style.getPropertyValue('--w')), units.x, 4) + 'px';
+    style.height = MulDiv(Number(style.getPropertyValue('--h')), units.y, 8) + 'px';
+  }
+
+  // A static text is measured with its trailing blanks; where it does not
+  // fit they go, and a line still too wide by no more than 15 per cent is
+  // narrowed to fit, as the desktop's statics do.
+  function FitLine(element, room) {
+    if (TextWidth(element.textContent) <= room) return;
+    element.style.whiteSpace = 'nowrap';  // blanks at the end of a line take no room
+    const width = TextWidth(element.textContent.trimEnd());
+    if (width > room && width <= room * 1.15) element.style.transform = 'scaleX(' + room / width + ')';
+  }
+  for (const label of dialog.querySelectorAll('label')) FitLine(label, label.clientWidth);
+  for (const heading of dialog.querySelectorAll('legend > span')) FitLine(heading, heading.parentElement.clientWidth);
+
+  // Text as the window system hands it on: one byte per character.
+  function WindowTextBytes(text) {
+    const bytes = [];
+    for (const character of text) {
+      const code = character.codePointAt(0);
+      bytes.push(code <= 0xff ? code : kUnknownByte);
+    }
+    return bytes;
+  }
+
+  // The edit fields do not scroll: an insertion that would make the text wider
+  // than the field's visible width (less the caret) is refused whole.
+  function Fits(input, text) {
+    const visible = input.clientWidth - 4;  // 2 px of margin a side inside the border
+    return WindowTextBytes(text).length <= kEditLimit && TextWidth(text) + kCursorWidth <= visible;
+  }
+
+  for (const input of inputs) {
+    input.maxLength = kEditLimit;
+    input.spellcheck = false;
+    input.addEventListener('beforeinput', (event) => {
+      if (!event.inputType.startsWith('insert') || event.inputType === 'insertLineBreak') return;
+      const typed = event.data !== null ? event.data
+                  : event.dataTransfer !== null ? event.dataTransfer.getData('text/plain') : '';
+      const value = input.value;
+      const after = value.slice(0, input.selectionStart) + typed + value.slice(input.selectionEnd);
+      if (!Fits(input, after)) event.preventDefault();
+    });
+  }
+
+  // --- Boxes ----------------------------------------------------------------
+
+  // Opens a modal box and resolves once it is closed (OK, Enter or Esc).
+  function RunModal(box) {
+    return new Promise((resolve) => {
+      box.addEventListener('close', () => resolve(), { once: true });
+      box.showModal();
+    });
+  }
+
+  let audio = null;
+  function Beep() {
+    try {
+      audio = audio || new AudioContext();
+      const tone = audio.createOscillator();
+      const volume = audio.createGain();
+      volume.gain.value = 0.05;
+      tone.frequency.value = 880;
+      tone.connect(volume).connect(audio.destination);
+      tone.start();
+      tone.stop(audio.currentTime + 0.12);
+    } catch (error) {
+      // A page without sound still shows the box.
+    }
+  }
+
+  // Focus goes into the box and, once the last box is closed, back where it was.
+  async function WithFocusReturned(run) {
+    const focused = document.activeElement;
+    try {
+      await run();
+    } finally {
+      if (focused instanceof HTMLElement && focused.isConnected) focused.focus();
+    }
+  }
+
+  function ShowWarning(text) {
+    document.getElementById('warning-text').textContent = text;
+    Beep();
+    return RunModal(warningBox);
+  }
+
+  // --- Commands -------------------------------------------------------------
+
+  const resultOf = new Map(results.map((output) => [Number(output.dataset.field), output]));
+
+  function ReadText(module, address) {
+    let text = '';
+    for (let at = address; module.HEAPU8[at] !== 0; ++at) text += String.fromCharCode(module.HEAPU8[at]);
+    return text;
+  }
+
+  // The run's steps in order: each field write, and each warning where the
+  // run raised it.
+  function RunCalculation(module) {
+    for (const input of inputs) {
+      const bytes = WindowTextBytes(input.value).slice(0, kFieldChars);
+      const address = module._quelbor_web_field(Number(input.dataset.field));
+      module.HEAPU8.set(bytes, address);
+      module.HEAPU8[address + bytes.length] = 0;
+    }
+    const count = module._quelbor_web_calculate();
+    const steps = [];
+    for (let step = 0; step < count; ++step) {
+      steps.push({
+        field: module._quelbor_web_step_field(step),
+        text: ReadText(module, module._quelbor_web_step_text(step)),
+      });
+    }
+    return steps;
+  }
+
+  let running = false;
+  async function OnCalculate() {
+    if (running) return;
+    running = true;
+    try {
+      const steps = RunCalculation(await moduleReady);
+      await WithFocusReturned(async () => {
+        for (const step of steps) {
+          if (step.field === kWarning) {
+            await ShowWarning(step.text);
+          } else {
+            // A result wider than its field shows from its beginning.
+            const output = resultOf.get(step.field);
+            output.value = step.text;
+            output.scrollLeft = 0;
+          }
+        }
+      });
+    } finally {
+      running = false;
+    }
+  }
+
+  function OnClear() {
+    for (const input of inputs) input.value = '';
+    for (const output of results) output.value = '';
+  }
+
+  dialog.addEventListener('submit', (event) => {
+    event.preventDefault();
+    OnCalculate();
+  });
+  document.getElementById('clear').addEventListener('click', OnClear);
+  document.getElementById('about').addEventListener('click', () => {
+    if (!aboutBox.open) WithFocusReturned(() => RunModal(aboutBox));
+  });
+
+  // Mnemonics as the desktop has them: Alt and the underlined letter presses
+  // the button, wherever the focus is in the page, but not through a box.
+  const mnemonics = new Map(Array.from(document.querySelectorAll('button[accesskey]'),
+                                       (button) => [button.accessKey.toLowerCase(), button]));
+  document.addEventListener('keydown', (event) => {
+    if (!event.altKey || event.ctrlKey || event.metaKey || event.repeat) return;
+    const button = mnemonics.get(event.key.toLowerCase());
+    if (button === undefined || document.querySelector('dialog[open]') !== null) return;
+    event.preventDefault();
+    button.click();
+  });
+
+  inputs[0].focus();
+  moduleReady.then(() => document.documentElement.setAttribute('data-ready', ''));
+})();

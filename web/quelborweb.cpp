@@ -1,0 +1,80 @@
+// The page's view of the calculation: fields are byte buffers, and what the
+// run does to them is recorded as steps for the page to replay.
+#include "quelborweb.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "calculation.h"
+
+namespace {
+
+using quelbor::Field;
+
+struct Step {
+  int field;  // a Field number, or QUELBOR_WEB_WARNING
+  std::string text;
+};
+
+bool IsInput(int field) {
+  return field >= 0 && field < quelbor::kFieldCount && field != static_cast<int>(Field::Payment) &&
+         field != static_cast<int>(Field::Solution) && field != static_cast<int>(Field::Total);
+}
+
+// The page gets the warnings as steps rather than boxes: it shows each one and
+// writes the steps after it only once the user has closed it.
+class RecordedFields : public quelbor::FieldOperations {
+ public:
+  char* Buffer(int field) { return inputs_[field]; }
+  const std::vector<Step>& Steps() const { return steps_; }
+  void Begin() { steps_.clear(); }
+
+  void Read(Field field, char* buffer, int count) override {
+    if (count <= 0) return;
+    const char* text = inputs_[static_cast<int>(field)];
+    // A text that the page left without its zero ends at the buffer's end.
+    const void* zero = std::memchr(text, '\0', QUELBOR_WEB_FIELD_CAPACITY);
+    const size_t length = zero != nullptr ? static_cast<size_t>(static_cast<const char*>(zero) - text)
+                                          : QUELBOR_WEB_FIELD_CAPACITY;
+    const size_t kept = length < static_cast<size_t>(count - 1) ? length : static_cast<size_t>(count - 1);
+    std::memcpy(buffer, text, kept);
+    buffer[kept] = '\0';
+  }
+  void Write(Field field, const char* text) override {
+    steps_.push_back({static_cast<int>(field), text});
+  }
+  void Warn(const char* text) override { steps_.push_back({QUELBOR_WEB_WARNING, text}); }
+
+ private:
+  char inputs_[quelbor::kFieldCount][QUELBOR_WEB_FIELD_CAPACITY] = {};
+  std::vector<Step> steps_;
+};
+
+RecordedFields fields;
+
+const Step* StepAt(int step) {
+  const std::vector<Step>& steps = fields.Steps();
+  if (step < 0 || static_cast<size_t>(step) >= steps.size()) return nullptr;
+  return &steps[static_cast<size_t>(step)];
+}
+
+}  // namespace
+
+extern "C" char* quelbor_web_field(int field) { return IsInput(field) ? fields.Buffer(field) : nullptr; }
+
+extern "C" int quelbor_web_calculate(void) {
+  fields.Begin();
+  quelbor::Calculate(fields);
+  return static_cast<int>(fields.Steps().size());
+}
+
+extern "C" int quelbor_web_step_field(int step) {
+  const Step* found = StepAt(step);
+  return found != nullptr ? found->field : QUELBOR_WEB_WARNING;
+}
+
+extern "C" const char* quelbor_web_step_text(int step) {
+  const Step* found = StepAt(step);
+  return found != nullptr ? found->text.c_str() : "";
+}
