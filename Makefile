@@ -7,8 +7,9 @@ PACKAGES := cmake ninja-build g++ pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libcli11-dev libcsv-dev libfast-float-dev nlohmann-json3-dev \
             qt6-base-dev libgl-dev fonts-liberation2 \
-            xvfb xauth xdotool xclip appstream desktop-file-utils dpkg-dev \
-            clang libclang-rt-14-dev help2man lintian
+            xvfb xauth xdotool xclip x11-utils appstream desktop-file-utils dpkg-dev \
+            clang libclang-rt-14-dev help2man lintian \
+            dbus-daemon at-spi2-core python3-pyatspi
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60

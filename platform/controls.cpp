@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
 #include <cstring>
@@ -303,6 +304,19 @@ class ButtonControl : public QPushButton {
       return true;
     }
     return QPushButton::event(event);
+  }
+
+  // The style marks the default button the way it marks focus, so focus on
+  // it would not show: every focused push button gets the window system's
+  // dotted rectangle inside its face.
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this).adjusted(1, 1, -2, -2));
   }
 
   const UINT id_;

@@ -246,6 +246,42 @@ TEST_F(TMainDlgTest, MnemonicsPressCalculateAndClear) {
   EXPECT_EQ(Text(Edit(IDC_INCOME)), "");
 }
 
+// A mnemonic acts before the next key is handled: the digit typed straight
+// after Alt+L stays, and Alt+C has written its figures when it returns.
+TEST_F(TMainDlgTest, MnemonicsActOnTheKeyPressItself) {
+  ModalWatcher watcher;
+  TypeAll({{IDC_PRINCIPLE, "10000"}, {IDC_INTEREST, "8"}, {IDC_TERM, "5"}, {IDC_INCOME, "3000"}});
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus, Qt::Key_C, Qt::AltModifier);
+  EXPECT_EQ(Payment(), "202.76");
+  QTest::keyClick(focus, Qt::Key_L, Qt::AltModifier);
+  EXPECT_EQ(Payment(), "");
+  EXPECT_EQ(QApplication::focusWidget(), focus);
+  QTest::keyClick(focus, Qt::Key_7);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Text(Edit(IDC_INCOME)), "7");
+}
+
+// The style marks the default button as it marks focus; the dotted
+// rectangle inside the face tells them apart. Without the focus a button
+// looks exactly as the style draws it.
+TEST_F(TMainDlgTest, FocusOnEitherButtonShowsAndCalculateWithoutItIsTheStylesOwn) {
+  for (int id : {CM_CALCULATE, CM_CLEAR}) {
+    SCOPED_TRACE(id);
+    QPushButton* button = Button(id);
+    Edit(IDC_VISA)->setFocus();
+    const QImage without = button->grab().toImage();
+    QPushButton plain(button->text(), button->parentWidget());
+    plain.setGeometry(button->geometry());
+    plain.setDefault(button->isDefault());
+    plain.setFocusPolicy(Qt::NoFocus);
+    plain.show();
+    EXPECT_EQ(plain.grab().toImage(), without);
+    button->setFocus();
+    EXPECT_NE(button->grab().toImage(), without);
+  }
+}
+
 TEST_F(TMainDlgTest, BlankLoanFieldsBeepAndWarnInReadingOrderEachWaitingForTheUser) {
   std::vector<std::string> totalWhileBoxOpen;
   ModalWatcher watcher([&](const quelbor_test::SeenBox&) { totalWhileBoxOpen.push_back(Total()); });
