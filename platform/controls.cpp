@@ -2,19 +2,24 @@
 // controls' look drawn here (bordlg, BorStatic, BorShade, BorBtn).
 #include "controls_p.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 
 #include <cstring>
 
 #include "dialog.h"
 #include "framework.h"
+#include "winapi.h"
 #include "window_p.h"
 
 namespace {
@@ -47,23 +52,49 @@ void DrawShadeFrame(QPainter& painter, const QRect& rect, bool recessed) {
   painter.drawLine(r.topRight(), r.bottomRight());
 }
 
+// What the dialog manager, the tests and the accessibility layer know a
+// control by. First in each constructor: the accessibility layer may be
+// asked about the control as soon as it changes a state.
+void MarkControl(QWidget* control, const DLGITEM& item) {
+  control->setProperty("windowClass", QString::fromLatin1(item.ClassName));
+  control->setProperty("controlId", static_cast<int>(item.Id));
+  control->setProperty("windowStyle", static_cast<qulonglong>(item.Style));
+  if (item.AccessibleName != nullptr) control->setAccessibleName(FromWindowText(item.AccessibleName));
+}
+
 class EditControl : public QLineEdit {
  public:
-  EditControl(DWORD style, QWidget* parent)
+  EditControl(const DLGITEM& item, QWidget* parent)
       : QLineEdit(parent),
-        border_((style & WS_BORDER) != 0),
-        autoHScroll_((style & ES_AUTOHSCROLL) != 0) {
+        border_((item.Style & WS_BORDER) != 0),
+        autoHScroll_((item.Style & ES_AUTOHSCROLL) != 0) {
+    MarkControl(this, item);
+    const DWORD style = item.Style;
     setFrame(false);
     setTextMargins(border_ ? 1 : 0, 0, border_ ? 1 : 0, 0);
     setReadOnly((style & ES_READONLY) != 0);
     setAlignment(((style & ES_CENTER) != 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
   }
 
+  // The line edit's own text rectangle: the contents, less the text margins
+  // and its fixed inner margin of 2 pixels a side.
+  QRect TextArea() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+    return contents.marginsRemoved(textMargins()).adjusted(2, 0, -2, 0);
+  }
+
  protected:
   void keyPressEvent(QKeyEvent* event) override {
     if (IsTyping(*event) && !Accepts(event->text())) {
       event->accept();
-      QApplication::beep();
+      MessageBeep(MB_OK);
+      return;
+    }
+    if (event->matches(QKeySequence::Paste) && ClipsPaste()) {
+      event->accept();
+      Paste(QApplication::clipboard()->text(QClipboard::Clipboard));
       return;
     }
     QLineEdit::keyPressEvent(event);
@@ -72,10 +103,34 @@ class EditControl : public QLineEdit {
   void inputMethodEvent(QInputMethodEvent* event) override {
     if (!event->commitString().isEmpty() && !Accepts(event->commitString())) {
       event->accept();
-      QApplication::beep();
+      MessageBeep(MB_OK);
       return;
     }
     QLineEdit::inputMethodEvent(event);
+  }
+
+  // A middle click pastes the primary selection where the display has one.
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::MiddleButton && ClipsPaste() &&
+        QApplication::clipboard()->supportsSelection()) {
+      event->accept();
+      deselect();
+      Paste(QApplication::clipboard()->text(QClipboard::Selection));
+      return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+  }
+
+  // The field's own menu pastes by the same rule as its keys.
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    QMenu* menu = createStandardContextMenu();
+    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste")); paste != nullptr && ClipsPaste()) {
+      disconnect(paste, &QAction::triggered, nullptr, nullptr);
+      connect(paste, &QAction::triggered, this,
+              [this] { Paste(QApplication::clipboard()->text(QClipboard::Clipboard)); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
   }
 
   void paintEvent(QPaintEvent* event) override {
@@ -98,6 +153,29 @@ class EditControl : public QLineEdit {
            (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
   }
 
+  bool ClipsPaste() const { return !autoHScroll_ && !isReadOnly(); }
+
+  // Pasted text keeps the width rule too: of the text, only as many
+  // characters from its start as fit go in, and a beep says the rest did not.
+  void Paste(const QString& text) {
+    // Widths only grow with more characters: the longest prefix that fits
+    // is found by halving.
+    qsizetype fits = 0;
+    qsizetype tooMany = std::min<qsizetype>(text.size(), maxLength()) + 1;
+    while (tooMany - fits > 1) {
+      const qsizetype middle = (fits + tooMany) / 2;
+      if (Accepts(text.left(middle))) {
+        fits = middle;
+      } else {
+        tooMany = middle;
+      }
+    }
+    // Never half a surrogate pair.
+    if (fits > 0 && fits < text.size() && text[fits - 1].isHighSurrogate()) --fits;
+    if (fits > 0 || hasSelectedText()) insert(text.left(fits));
+    if (fits < text.size()) MessageBeep(MB_OK);
+  }
+
   // Without ES_AUTOHSCROLL the text never scrolls: an insertion that would
   // make it wider than the field's visible width is refused whole.
   bool Accepts(const QString& typed) const {
@@ -108,17 +186,7 @@ class EditControl : public QLineEdit {
     } else {
       after.insert(cursorPosition(), typed);
     }
-    return fontMetrics().horizontalAdvance(after) + kCursorWidth <= VisibleWidth();
-  }
-
-  // The line edit's own text rectangle: the contents, less the text margins
-  // and its fixed inner margin of 2 pixels a side.
-  int VisibleWidth() const {
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
-    const QMargins margins = textMargins();
-    return contents.width() - margins.left() - margins.right() - 2 * 2;
+    return fontMetrics().horizontalAdvance(after) + kCursorWidth <= TextArea().width();
   }
 
   static constexpr int kCursorWidth = 1;
@@ -130,6 +198,7 @@ class StaticControl : public QWidget {
  public:
   StaticControl(const DLGITEM& item, QWidget* parent)
       : QWidget(parent), text_(FromWindowText(item.Text)), style_(item.Style) {
+    MarkControl(this, item);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
   }
@@ -192,7 +261,8 @@ class StaticControl : public QWidget {
 
 class ShadeControl : public QWidget {
  public:
-  ShadeControl(DWORD style, QWidget* parent) : QWidget(parent), style_(style) {
+  ShadeControl(const DLGITEM& item, QWidget* parent) : QWidget(parent), style_(item.Style) {
+    MarkControl(this, item);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
   }
@@ -214,7 +284,9 @@ class ShadeControl : public QWidget {
 class ButtonControl : public QPushButton {
  public:
   ButtonControl(const DLGITEM& item, QWidget* parent)
-      : QPushButton(FromWindowText(item.Text), parent), id_(item.Id) {
+      : QPushButton(parent), id_(item.Id) {
+    MarkControl(this, item);
+    setText(FromWindowText(item.Text));
     setAutoDefault(true);  // Enter on a focused button presses that button
     setDefault((item.Style & 0xF) == BS_DEFPUSHBUTTON);
     setProperty("templateDefault", (item.Style & 0xF) == BS_DEFPUSHBUTTON);
@@ -222,6 +294,31 @@ class ButtonControl : public QPushButton {
   }
 
  protected:
+  // A mnemonic presses the button on the key press itself, as the dialog
+  // manager does, not after the toolkit's press animation: a key typed
+  // straight after Alt+L must not be wiped by a late Clear. The focus stays
+  // where it was.
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+      if (isEnabled()) click();
+      return true;
+    }
+    return QPushButton::event(event);
+  }
+
+  // The style marks the default button the way it marks focus, so focus on
+  // it would not show: every focused push button gets the window system's
+  // dotted rectangle inside its face.
+  void paintEvent(QPaintEvent* event) override {
+    QPushButton::paintEvent(event);
+    if (!hasFocus()) return;
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QPainter painter(this);
+    painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    painter.drawRect(style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this).adjusted(1, 1, -2, -2));
+  }
+
   const UINT id_;
 };
 
@@ -229,7 +326,9 @@ class ButtonControl : public QPushButton {
 // shows its check mark and "OK" whatever the template's text.
 class BorButton : public ButtonControl {
  public:
-  using ButtonControl::ButtonControl;
+  BorButton(const DLGITEM& item, QWidget* parent) : ButtonControl(item, parent) {
+    if (id_ == IDOK) setAccessibleName(QStringLiteral("OK"));
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -348,7 +447,7 @@ QWidget* CreateControl(const DLGITEM& item, const QRect& rect, QWidget* client) 
   QWidget* control = nullptr;
   const bool tabStop = (item.Style & WS_TABSTOP) != 0;
   if (Same(name, "EDIT")) {
-    control = new EditControl(item.Style, client);
+    control = new EditControl(item, client);
     SetWindowTextOf(control, FromWindowText(item.Text));
     control->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus);
   } else if (Same(name, "BUTTON") || Same(name, "BorBtn")) {
@@ -357,12 +456,10 @@ QWidget* CreateControl(const DLGITEM& item, const QRect& rect, QWidget* client) 
   } else if (Same(name, "STATIC") || Same(name, "BorStatic")) {
     control = new StaticControl(item, client);
   } else if (Same(name, "BorShade")) {
-    control = new ShadeControl(item.Style, client);
+    control = new ShadeControl(item, client);
   } else {
     return nullptr;
   }
-  control->setProperty("windowClass", QString::fromLatin1(name));
-  control->setProperty("controlId", static_cast<int>(item.Id));
   control->setGeometry(rect);
   control->setVisible((item.Style & WS_VISIBLE) != 0);
   return control;
@@ -402,6 +499,15 @@ void SetWindowTextOf(QWidget* window, const QString& text) {
 QString ControlClass(const QWidget* control) { return control->property("windowClass").toString(); }
 
 int ControlId(const QWidget* control) { return control->property("controlId").toInt(); }
+
+DWORD ControlStyle(const QWidget* control) {
+  return static_cast<DWORD>(control->property("windowStyle").toULongLong());
+}
+
+QRect EditTextArea(const QLineEdit* edit) {
+  if (const auto* control = dynamic_cast<const EditControl*>(edit)) return control->TextArea();
+  return edit->contentsRect();
+}
 
 QWidget* DialogClient(QWidget* dialog) {
   return dialog->findChild<QWidget*>(QStringLiteral("dialogClient"));

@@ -8,6 +8,7 @@
 
 #include "resource.h"
 
+class QLineEdit;
 class QWidget;
 class QPushButton;
 
@@ -25,6 +26,9 @@ QWidget* CreateDialogClient(const char* className, QWidget* parent);
 
 // The BS_DEFPUSHBUTTON button among client's controls, if any.
 QPushButton* DefaultButton(QWidget* client);
+
+// Where an edit control draws its text, in the control's coordinates.
+QRect EditTextArea(const QLineEdit* edit);
 
 QString WindowTextOf(const QWidget* window);
 void SetWindowTextOf(QWidget* window, const QString& text);

@@ -79,7 +79,9 @@ QFont CaptionFont(const QFont& dialogFont) {
 class ChildDialogWindow : public QWidget {
  public:
   ChildDialogWindow(bool caption, bool border, QWidget* parent)
-      : QWidget(parent), caption_(caption), border_(border || caption) {}
+      : QWidget(parent), caption_(caption), border_(border || caption) {
+    setProperty("dialogWindow", true);  // for the accessibility layer, before any event
+  }
 
   int CaptionHeight() const { return caption_ ? CaptionBarHeight(CaptionFont(font())) : 0; }
   int BorderWidth() const { return border_ ? kBorder : 0; }
@@ -119,7 +121,13 @@ class ChildDialogWindow : public QWidget {
 // object to answer, and only Destroy ends the run.
 class ModalDialogWindow : public QDialog {
  public:
-  ModalDialogWindow(TDialog* dialog, QWidget* owner) : QDialog(owner), dialog_(dialog) {}
+  // A modal frame: the system menu and Close, no minimize or maximize button.
+  ModalDialogWindow(TDialog* dialog, QWidget* owner)
+      : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+        dialog_(dialog) {
+    setProperty("dialogWindow", true);  // for the accessibility layer, before any event
+  }
 
   void reject() override { RouteCommand(dialog_, IDCANCEL, 0); }
 

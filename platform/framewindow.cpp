@@ -33,6 +33,19 @@ namespace {
 
 class FrameWidget : public QMainWindow {
  protected:
+  // F10, which no control of the frame takes, moves to the menu bar: its
+  // first menu opens, and the arrows, Enter and Esc go on from there.
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool menuKey = event->key() == Qt::Key_F10 &&
+                         (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!menuKey || menuBar()->actions().isEmpty()) {
+      QMainWindow::keyPressEvent(event);
+      return;
+    }
+    event->accept();
+    menuBar()->setActiveAction(menuBar()->actions().first());
+  }
+
   // The frame never asks before it closes: nothing it holds is kept. The
   // main window's close is the end of the program.
   void closeEvent(QCloseEvent* event) override {

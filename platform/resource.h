@@ -12,6 +12,9 @@ struct DLGITEM {
   short X, Y, Cx, Cy;
   DWORD Style;
   const char* Text;
+  // What assistive technology calls a control that no label names (Latin-1);
+  // nullptr: the name the window system derives.
+  const char* AccessibleName = nullptr;
 };
 
 struct DLGTEMPLATE {

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "accessible_p.h"
 #include "controls_p.h"
 #include "window_p.h"
 
@@ -84,7 +85,10 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
 }
 
 void EnsureWindowSystem(int argc, char** argv) {
-  if (QCoreApplication::instance() != nullptr) return;
+  if (QCoreApplication::instance() != nullptr) {
+    InstallAccessibility();
+    return;
+  }
   static int storedArgc = 1;
   static char programName[] = "quelbor";
   static char* fallbackArgv[] = {programName, nullptr};
@@ -97,4 +101,6 @@ void EnsureWindowSystem(int argc, char** argv) {
   // deleting it from an exit handler would run after the toolkit's own
   // statics are gone.
   application = new QApplication(storedArgc, argv);
+  // After the toolkit's own factory, so that ours is asked first.
+  InstallAccessibility();
 }

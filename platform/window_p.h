@@ -35,6 +35,7 @@ class TWindowBridge {
 // manager and the tests can find them.
 QString ControlClass(const QWidget* control);
 int ControlId(const QWidget* control);
+DWORD ControlStyle(const QWidget* control);
 // The control with id among dialog's controls (first in template order).
 QWidget* FindControl(QWidget* dialog, int id);
 // The widget holding a dialog's controls (the client area below its caption).

@@ -13,7 +13,7 @@ const DWORD kLabel   = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_RIGHT;             
 const DWORD kGroup   = WS_CHILD | WS_VISIBLE | BSS_CAPTION | BSS_GROUP;           // 0x50008001
 
 const DLGITEM kItems[] = {
-  // Class        Id      X    Y    Cx   Cy   Style     Text
+  // Class        Id      X    Y    Cx   Cy   Style     Text  (name where no label precedes)
   { "EDIT",       101,    89,  30,  50,  10,  kInput,   "" },
   { "EDIT",       102,    89,  45,  50,  10,  kInput,   "" },
   { "EDIT",       103,    89,  60,  50,  10,  kInput,   "" },
@@ -52,7 +52,7 @@ const DLGITEM kItems[] = {
   { "BorStatic",  0xFFFF, 174, 106, 116, 10,  kHeading, "Estimated Pretaxed Monthly Income" },
   { "BorStatic",  0xFFFF, 170, 120, 50,  10,  kLabel,   "Income:  " },
   { "BorShade",   0xFFFF, 165, 102, 133, 35,  kGroup,   "" },
-  { "EDIT",       118,    167, 142, 130, 25,  kVerdict, "" },
+  { "EDIT",       118,    167, 142, 130, 25,  kVerdict, "", "Verdict" },
 };
 
 }  // namespace

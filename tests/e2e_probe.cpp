@@ -1,4 +1,4 @@
-// For the end-to-end test: prints where Total, Payment and the verdict lie
+// For the end-to-end test: prints where VISA, Total, Payment and the verdict lie
 // in the main window, one "id x y" line each (the field's centre in pixels
 // from the window's top left) as the program lays them out on this display.
 #include <QPoint>
@@ -18,7 +18,7 @@ int main(int argc, char* argv[]) {
   QTimer::singleShot(0, [&app] {
     QWidget* frame = WidgetFromHandle(app.GetMainWindow()->GetHandle());
     QWidget* dialog = WidgetFromHandle(app.GetMainWindow()->GetClientWindow()->GetHandle());
-    for (int id : {113, 116, 118}) {
+    for (int id : {101, 113, 116, 118}) {
       QWidget* field = FindControl(dialog, id);
       if (field == nullptr) continue;
       const QPoint centre = field->mapTo(frame, field->rect().center());

@@ -1,22 +1,36 @@
 #!/usr/bin/env bash
 # End to end: the real program on an Xvfb display, driven by X key and pointer
-# events. Exits 77 (skipped) only when there is no Xvfb to run it on.
-#   e2e_test.sh QUELBOR PROBE
-# PROBE prints where the result fields sit inside the main window, measured
-# on the same display with the same fonts.
+# events, and read by a screen reader's view over AT-SPI on a private session
+# bus. Exits 77 (skipped) only when there is no Xvfb to run it on.
+#   e2e_test.sh QUELBOR PROBE ATSPI-LISTER
+# PROBE prints where the fields sit inside the main window, measured on the
+# same display with the same fonts; ATSPI-LISTER lists the dialog's fields as
+# the accessibility bus shows them.
 set -u
 
 quelbor=$1
 probe=$2
+lister=$3
 skip=77
 
 if ! command -v Xvfb >/dev/null; then
   echo "SKIP: Xvfb is not installed"
   exit $skip
 fi
-for tool in xdotool xclip timeout; do
+for tool in xdotool xclip xprop timeout dbus-run-session; do
   command -v $tool >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
+
+# The program and the lister meet on a session bus of their own.
+if [ -z "${QUELBOR_E2E_SESSION:-}" ]; then
+  export QUELBOR_E2E_SESSION=1
+  exec dbus-run-session -- "$0" "$@"
+fi
+python=
+for candidate in /usr/bin/python3 python3; do
+  if "$candidate" -c 'import pyatspi' 2>/dev/null; then python=$candidate; break; fi
+done
+[ -n "$python" ] || { echo "FAIL: no python3 with pyatspi (python3-pyatspi)"; exit 1; }
 
 work=$(mktemp -d)
 xvfb_pid=
@@ -51,13 +65,14 @@ xvfb_pid=$!
 within 100 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(head -n 1 "$work/display")"
 export QT_QPA_PLATFORM=xcb
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 unset WAYLAND_DISPLAY
 
-# Where Total (116), Payment (113) and the verdict (118) sit, as "id x y" with
-# x, y the centre of the field relative to the main window.
+# Where VISA (101), Total (116), Payment (113) and the verdict (118) sit, as
+# "id x y" with x, y the centre of the field relative to the main window.
 timeout 30 "$probe" >"$work/layout" 2>"$work/probe.log" || fail "probe failed: $(cat "$work/probe.log")"
 centre() { awk -v id="$1" '$1 == id { print $2, $3 }' "$work/layout"; }
-for id in 113 116 118; do
+for id in 101 113 116 118; do
   [ -n "$(centre $id)" ] || fail "probe gave no place for control $id: $(cat "$work/layout")"
 done
 
@@ -73,6 +88,24 @@ within 100 focus_is "$window" || fail "the main window did not take the keyboard
 
 key() { xdotool key --clearmodifiers --delay 30 "$@"; }
 type_text() { xdotool type --clearmodifiers --delay 30 "$1"; }
+
+# The sixteen fields as a screen reader names them: each edit by the label
+# before it on its line, the three STORE CREDIT lines numbered, the verdict
+# by what it holds; the results read-only and not editable.
+timeout 90 "$python" "$lister" quelbor "The Tavrel 1.0" 60 >"$work/fields" 2>"$work/lister.log" ||
+  fail "the fields could not be listed over AT-SPI: $(cat "$work/lister.log")"
+expected_fields=$(printf '%s\n' \
+  "VISA	editable	VISA:" "MASTERCARD	editable	MASTERCARD:" "CAR PAYMENT	editable	CAR PAYMENT:" \
+  "STORE CREDIT 1	editable	STORE CREDIT:" "STORE CREDIT 2	editable	STORE CREDIT:" \
+  "STORE CREDIT 3	editable	STORE CREDIT:" "STUDENT LOANS	editable	STUDENT LOANS:" \
+  "CHILD CARE	editable	CHILD CARE:" "OTHER	editable	OTHER:" "Total	read only	Total:" \
+  "Principle	editable	Principle:" "Interest	editable	Interest:" "Term	editable	Term:" \
+  "Payment	read only	Payment:" "Income	editable	Income:" "Verdict	read only	")
+[ "$(cat "$work/fields")" = "$expected_fields" ] ||
+  fail "the fields over AT-SPI are
+$(cat "$work/fields")
+not
+$expected_fields"
 
 # The first worked example, through the tab order: VISA, MASTERCARD, CAR
 # PAYMENT, three STORE CREDIT, STUDENT LOANS, CHILD CARE, OTHER, Principle,
@@ -112,6 +145,48 @@ within 100 about_gone || fail "Esc did not close the About box"
 # The fields are as they were; the click that reads one puts the keyboard
 # back on the main window, as no window manager does here.
 read_back 113 "202.76"
+
+# The About box is a modal frame: Close, but no minimize or maximize.
+key alt+h a
+about=$(timeout 15 xdotool search --sync --onlyvisible --name '^About The Tavrel$' | head -n 1)
+[ -n "$about" ] || fail "Alt+H, A opened no \"About The Tavrel\" box the second time"
+hints=$(xprop -id "$about" _MOTIF_WM_HINTS)
+functions=$(awk -F'= ' '{ split($2, v, ", "); print v[2] }' <<<"$hints")
+[ -n "$functions" ] && (( (functions & 0x20) != 0 && (functions & 0x18) == 0 )) ||
+  fail "the About box's window functions are $hints, not Close without minimize and maximize"
+key Escape
+within 100 about_gone || fail "Esc did not close the About box the second time"
+
+# A mnemonic acts on its key press: the digit typed straight after Alt+L is
+# there after the Clear, not wiped by it.
+read -r visa_x visa_y <<<"$(centre 101)"
+visa() { xdotool mousemove --window "$window" "$visa_x" "$visa_y" click "${1:-1}"; }
+visa
+key alt+l 7
+read_back 101 "7"
+
+# Paste keeps the width rule: by Ctrl+V, Shift+Insert or a middle click, a
+# long text goes in as far as typing it would.
+long=$(printf '8%.0s' $(seq 40))
+key alt+l
+visa
+type_text "$long"
+visa
+key Home shift+End ctrl+Insert
+typed=$(timeout 5 xclip -o -selection clipboard 2>/dev/null)
+(( ${#typed} > 5 && ${#typed} < 40 )) || fail "typing 40 digits into VISA left \"$typed\""
+for how in ctrl+v shift+Insert middle; do
+  key alt+l
+  if [ "$how" = middle ]; then
+    printf '%s' "$long" | xclip -selection primary
+    visa 2
+  else
+    printf '%s' "$long" | xclip -selection clipboard
+    visa
+    key "$how"
+  fi
+  read_back 101 "$typed"
+done
 
 key alt+F4
 # Our child stays a zombie until waited for, so look at its state, not its pid.

@@ -118,6 +118,21 @@ TEST_F(AboutBox, OkButtonHoldsTheFocus) {
   });
 }
 
+// A modal frame: caption, system menu and Close, and nothing to minimize,
+// maximize or resize.
+TEST_F(AboutBox, HasAModalFrameWithoutMinimizeOrMaximize) {
+  ExecuteWith([](QDialog* box) {
+    const Qt::WindowFlags flags = box->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog);
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(box->minimumSize(), box->maximumSize());
+  });
+}
+
 TEST_F(AboutBox, EnterOkEscCloseAndAltF4EndIt) {
   struct Case {
     const char* how;

@@ -288,6 +288,49 @@ TEST_F(QuelborApp, EditAcceleratorsOnAResultFieldOnlyCopy) {
   });
 }
 
+// F10 moves to the menu bar from any control; Esc goes back to the field.
+TEST_F(QuelborApp, F10OpensTheMenuBarAndEscReturns) {
+  quelborApp app;
+  RunWith(app, [&] {
+    QMenuBar* bar = Frame(app)->menuBar();
+    for (int id : {101, 113}) {
+      SCOPED_TRACE(id);
+      QLineEdit* field = Field(app, id);
+      field->setFocus();
+      QTest::keyClick(field, Qt::Key_F10);
+      EXPECT_EQ(bar->activeAction(), bar->actions().first());
+      QWidget* popup = QApplication::activePopupWidget();
+      ASSERT_NE(popup, nullptr);
+      EXPECT_EQ(popup, bar->actions().first()->menu());
+      QTest::keyClick(popup, Qt::Key_Escape);
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+      QTest::keyClick(bar, Qt::Key_Escape);
+      EXPECT_EQ(QApplication::focusWidget(), field);
+    }
+    // Shift+F10 is not the menu key.
+    Field(app, 101)->setFocus();
+    QTest::keyClick(Field(app, 101), Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  });
+}
+
+// Shift+Insert and Ctrl+V through the frame keep the width rule, as typing does.
+TEST_F(QuelborApp, PasteAcceleratorKeepsTheWidthRule) {
+  quelborApp app;
+  RunWith(app, [&] {
+    QLineEdit* visa = Field(app, 101);
+    visa->setFocus();
+    QApplication::clipboard()->setText(QString(60, u'4'));
+    QTest::keyClick(visa, Qt::Key_Insert, Qt::ShiftModifier);
+    const QString pasted = visa->text();
+    EXPECT_GT(pasted.size(), 5);
+    EXPECT_LT(pasted.size(), 60);
+    EXPECT_EQ(pasted, QString(pasted.size(), u'4'));
+    QTest::keyClick(visa, Qt::Key_4);
+    EXPECT_EQ(visa->text(), pasted);  // full: typing takes no more either
+  });
+}
+
 TEST_F(QuelborApp, HelpAboutRunsTheBoxModallyAndLeavesTheFields) {
   quelborApp app;
   RunWith(app, [&] {

@@ -246,6 +246,42 @@ TEST_F(TMainDlgTest, MnemonicsPressCalculateAndClear) {
   EXPECT_EQ(Text(Edit(IDC_INCOME)), "");
 }
 
+// A mnemonic acts before the next key is handled: the digit typed straight
+// after Alt+L stays, and Alt+C has written its figures when it returns.
+TEST_F(TMainDlgTest, MnemonicsActOnTheKeyPressItself) {
+  ModalWatcher watcher;
+  TypeAll({{IDC_PRINCIPLE, "10000"}, {IDC_INTEREST, "8"}, {IDC_TERM, "5"}, {IDC_INCOME, "3000"}});
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus, Qt::Key_C, Qt::AltModifier);
+  EXPECT_EQ(Payment(), "202.76");
+  QTest::keyClick(focus, Qt::Key_L, Qt::AltModifier);
+  EXPECT_EQ(Payment(), "");
+  EXPECT_EQ(QApplication::focusWidget(), focus);
+  QTest::keyClick(focus, Qt::Key_7);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Text(Edit(IDC_INCOME)), "7");
+}
+
+// The style marks the default button as it marks focus; the dotted
+// rectangle inside the face tells them apart. Without the focus a button
+// looks exactly as the style draws it.
+TEST_F(TMainDlgTest, FocusOnEitherButtonShowsAndCalculateWithoutItIsTheStylesOwn) {
+  for (int id : {CM_CALCULATE, CM_CLEAR}) {
+    SCOPED_TRACE(id);
+    QPushButton* button = Button(id);
+    Edit(IDC_VISA)->setFocus();
+    const QImage without = button->grab().toImage();
+    QPushButton plain(button->text(), button->parentWidget());
+    plain.setGeometry(button->geometry());
+    plain.setDefault(button->isDefault());
+    plain.setFocusPolicy(Qt::NoFocus);
+    plain.show();
+    EXPECT_EQ(plain.grab().toImage(), without);
+    button->setFocus();
+    EXPECT_NE(button->grab().toImage(), without);
+  }
+}
+
 TEST_F(TMainDlgTest, BlankLoanFieldsBeepAndWarnInReadingOrderEachWaitingForTheUser) {
   std::vector<std::string> totalWhileBoxOpen;
   ModalWatcher watcher([&](const quelbor_test::SeenBox&) { totalWhileBoxOpen.push_back(Total()); });
@@ -324,18 +360,76 @@ TEST_F(TMainDlgTest, ClearOnAnEmptyDialogChangesNothing) {
   EXPECT_TRUE(Events().empty());
 }
 
-TEST_F(TMainDlgTest, PastedLongTextIsKeptTo254AndReadAsItsFirstNine) {
+TEST_F(TMainDlgTest, PastedLongTextIsCutToTheVisibleWidthAndReadAsItsFirstNine) {
   ModalWatcher watcher;
   QString digits;
   for (int i = 0; i < 300; ++i) digits += QChar(u'1' + i % 9);
   QApplication::clipboard()->setText(digits);
   QTest::mouseClick(Edit(IDC_VISA), Qt::LeftButton);
   QTest::keyClick(Edit(IDC_VISA), Qt::Key_V, Qt::ControlModifier);
-  EXPECT_EQ(Text(Edit(IDC_VISA)), digits.left(254).toStdString());
+  const QString kept = Edit(IDC_VISA)->text();
+  EXPECT_GE(kept.size(), 9);
+  EXPECT_LT(kept.size(), 40);
+  EXPECT_TRUE(digits.startsWith(kept));
+  EXPECT_EQ(Edit(IDC_VISA)->cursorPosition(), kept.size());
   TypeAll({{IDC_PRINCIPLE, "0"}, {IDC_INTEREST, "8"}, {IDC_TERM, "5"}, {IDC_INCOME, "3000"}});
   QTest::mouseClick(Button(CM_CALCULATE), Qt::LeftButton);
   char expected[32];
   EXPECT_EQ(Total(), FormatSignificant(123456789.0, 7, expected));
+}
+
+// Paste keeps the rule typing keeps: what goes in is exactly what typing the
+// pasted characters one by one at the same place would leave, and the
+// field beeps when anything was cut.
+TEST_F(TMainDlgTest, PasteInsertsOnlyWhatFitsAsTypingWould) {
+  struct Case {
+    const char* name;
+    QString before;
+    int selectionStart;
+    int selectionLength;  // 0: the caret at selectionStart
+    QString pasted;
+    QKeyCombination key;
+  };
+  const QKeyCombination ctrlV(Qt::ControlModifier, Qt::Key_V);
+  const QKeyCombination shiftInsert(Qt::ShiftModifier, Qt::Key_Insert);
+  const Case cases[] = {
+    {"fits whole", QString(), 0, 0, QStringLiteral("12.5"), ctrlV},
+    {"cut at the width", QString(), 0, 0, QString(40, u'8'), ctrlV},
+    {"Shift+Insert", QString(), 0, 0, QString(40, u'8'), shiftInsert},
+    {"between two characters", QStringLiteral("19"), 1, 0, QString(40, u'0'), ctrlV},
+    {"over a selection", QStringLiteral("123456"), 1, 4, QString(40, u'7'), ctrlV},
+    {"wide letters", QString(), 0, 0, QString(20, u'W'), ctrlV},
+    {"nothing fits", QString(40, u'8'), 3, 0, QStringLiteral("5"), ctrlV},
+  };
+  ModalWatcher watcher;
+  QLineEdit* field = Edit(IDC_OTHER);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto prepare = [&] {
+      field->setFocus();
+      field->setText(QString());
+      QTest::keyClicks(field, c.before);
+      if (c.selectionLength > 0) {
+        field->setSelection(c.selectionStart, c.selectionLength);
+      } else {
+        field->setCursorPosition(c.selectionStart);
+      }
+      Events().clear();
+    };
+    prepare();
+    const QString start = field->text();
+    for (const QChar ch : c.pasted) QTest::keyClick(field, ch.toLatin1());
+    const QString typed = field->text();
+    const bool typingBeeped = !Events().empty();
+
+    prepare();
+    ASSERT_EQ(field->text(), start);
+    QApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(field, c.key.key(), c.key.keyboardModifiers());
+    EXPECT_EQ(field->text().toStdString(), typed.toStdString());
+    EXPECT_EQ(Events(), std::vector<std::string>(typingBeeped ? 1 : 0, "beep 0"));
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->width());
+  }
 }
 
 // Characters beyond Latin-1 arrive as one byte of 128 or above and never

@@ -1,0 +1,349 @@
+// Accessibility: names, roles, states and label relations of the template
+// controls, the dialogs and the menu items, handed to the toolkit's bridge.
+#include "accessible_p.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QWidget>
+
+#include <algorithm>
+#include <vector>
+
+#include "controls_p.h"
+#include "window_p.h"
+
+namespace {
+
+bool IsStatic(const QWidget* control) {
+  const QString cls = ControlClass(control);
+  return cls == u"STATIC" || cls == u"BorStatic";
+}
+
+bool IsShade(const QWidget* control) { return ControlClass(control) == u"BorShade"; }
+
+bool IsEdit(const QWidget* control) { return ControlClass(control) == u"EDIT"; }
+
+bool IsTemplateControl(const QObject* object) { return object->property("controlId").isValid(); }
+
+// "&&" is a literal ampersand; a single "&" marks the mnemonic and goes.
+QString StripMnemonic(const QString& text) {
+  QString stripped;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') {
+      if (i + 1 >= text.size()) break;
+      ++i;
+    }
+    stripped += text[i];
+  }
+  return stripped;
+}
+
+// A label's text as a name: "STORE CREDIT:  " -> "STORE CREDIT".
+QString LabelName(const QString& text) {
+  QString name = StripMnemonic(text).trimmed();
+  if (name.endsWith(u':')) name.chop(1);
+  return name.trimmed();
+}
+
+std::vector<QWidget*> SiblingControls(const QWidget* control) {
+  std::vector<QWidget*> controls;
+  if (control->parentWidget() == nullptr) return controls;
+  for (QObject* child : control->parentWidget()->children()) {
+    if (child->isWidgetType() && IsTemplateControl(child)) controls.push_back(static_cast<QWidget*>(child));
+  }
+  return controls;
+}
+
+bool ReadsBefore(const QWidget* a, const QWidget* b) {
+  const QRect ra = a->geometry();
+  const QRect rb = b->geometry();
+  return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
+}
+
+// Edits hold what the user typed, not a text of their own: a label names
+// them, unless the template names the control itself.
+bool NamedByLabel(QWidget* control) { return IsEdit(control) && control->accessibleName().isEmpty(); }
+
+// The name a label gives, numbered in reading order where one text labels
+// several controls: "STORE CREDIT 1", "STORE CREDIT 2", ...
+QString NameFromLabel(QWidget* control) {
+  QWidget* label = LabelOf(control);
+  if (label == nullptr) return QString();
+  const QString name = LabelName(WindowTextOf(label));
+  std::vector<QWidget*> same;
+  for (QWidget* sibling : SiblingControls(control)) {
+    if (!NamedByLabel(sibling)) continue;
+    QWidget* other = LabelOf(sibling);
+    if (other != nullptr && LabelName(WindowTextOf(other)) == name) same.push_back(sibling);
+  }
+  if (same.size() < 2) return name;
+  std::sort(same.begin(), same.end(), ReadsBefore);
+  const auto place = std::find(same.begin(), same.end(), control) - same.begin();
+  return name + u' ' + QString::number(place + 1);
+}
+
+using Relations = QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>;
+
+// A template control: named as AccessibleNameOf says, labelled by its
+// label, and labelling the controls it names.
+class ControlAccessible : public QAccessibleWidget {
+ public:
+  ControlAccessible(QWidget* control, QAccessible::Role role) : QAccessibleWidget(control, role) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return AccessibleNameOf(widget());
+    return QAccessibleWidget::text(t);
+  }
+
+  Relations relations(QAccessible::Relation match) const override {
+    Relations found = QAccessibleWidget::relations(match);
+    if ((match & QAccessible::Label) != 0) {
+      if (QWidget* label = LabelOf(widget()))
+        found.emplace_back(QAccessible::queryAccessibleInterface(label), QAccessible::Label);
+    }
+    if ((match & QAccessible::Labelled) != 0 && IsStatic(widget())) {
+      for (QWidget* sibling : SiblingControls(widget())) {
+        if (sibling != widget() && LabelOf(sibling) == widget())
+          found.emplace_back(QAccessible::queryAccessibleInterface(sibling), QAccessible::Labelled);
+      }
+    }
+    return found;
+  }
+};
+
+// An edit field: its text, caret and selection as the line edit holds them,
+// editable unless ES_READONLY.
+class EditAccessible : public ControlAccessible,
+                       public QAccessibleTextInterface,
+                       public QAccessibleEditableTextInterface {
+ public:
+  explicit EditAccessible(QLineEdit* edit) : ControlAccessible(edit, QAccessible::EditableText) {
+    addControllingSignal(QStringLiteral("textChanged(QString)"));
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface && !Edit()->isReadOnly())
+      return static_cast<QAccessibleEditableTextInterface*>(this);
+    return ControlAccessible::interface_cast(type);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return Edit()->text();
+    return ControlAccessible::text(t);
+  }
+
+  void setText(QAccessible::Text t, const QString& text) override {
+    if (t != QAccessible::Value) return ControlAccessible::setText(t, text);
+    if (!Edit()->isReadOnly()) Edit()->setText(text);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = ControlAccessible::state();
+    if (Edit()->isReadOnly()) {
+      state.readOnly = true;
+    } else {
+      state.editable = true;
+    }
+    state.selectableText = true;
+    return state;
+  }
+
+  // Text.
+  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !Edit()->hasSelectedText()) return;
+    *startOffset = Edit()->selectionStart();
+    *endOffset = Edit()->selectionEnd();
+  }
+  int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+  void removeSelection(int selectionIndex) override {
+    if (selectionIndex == 0) Edit()->deselect();
+  }
+  void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+    if (selectionIndex == 0) Edit()->setSelection(startOffset, endOffset - startOffset);
+  }
+  int cursorPosition() const override { return Edit()->cursorPosition(); }
+  void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+  QString text(int startOffset, int endOffset) const override {
+    if (startOffset > endOffset) return QString();
+    return Edit()->text().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return static_cast<int>(Edit()->text().size()); }
+  QRect characterRect(int offset) const override {
+    const QString text = Edit()->text();
+    if (offset < 0 || offset >= text.size()) return QRect();
+    const QFontMetrics metrics(Edit()->font());
+    const QRect area = EditTextArea(Edit());
+    int left = area.left();
+    if ((Edit()->alignment() & Qt::AlignHCenter) != 0)
+      left += (area.width() - metrics.horizontalAdvance(text)) / 2;
+    const QRect rect(left + metrics.horizontalAdvance(text.left(offset)),
+                     area.top() + (area.height() - metrics.height()) / 2,
+                     metrics.horizontalAdvance(text.mid(offset, 1)), metrics.height());
+    return rect.translated(Edit()->mapToGlobal(QPoint(0, 0)));
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
+  }
+  void scrollToSubstring(int startIndex, int endIndex) override {
+    Edit()->setCursorPosition(endIndex);
+    Edit()->setCursorPosition(startIndex);
+  }
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = offset;
+    return QString();
+  }
+
+  // Editable text.
+  void deleteText(int startOffset, int endOffset) override {
+    Edit()->setText(Edit()->text().remove(startOffset, endOffset - startOffset));
+  }
+  void insertText(int offset, const QString& text) override {
+    Edit()->setText(Edit()->text().insert(offset, text));
+  }
+  void replaceText(int startOffset, int endOffset, const QString& text) override {
+    Edit()->setText(Edit()->text().replace(startOffset, endOffset - startOffset, text));
+  }
+
+ private:
+  QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+};
+
+// A dialog window, inside its frame or as a modal box: named by its caption.
+class DialogAccessible : public QAccessibleWidget {
+ public:
+  explicit DialogAccessible(QWidget* window) : QAccessibleWidget(window, QAccessible::Dialog) {}
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return widget()->windowTitle();
+    return QAccessibleWidget::text(t);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (widget()->isModal()) state.modal = true;
+    return state;
+  }
+};
+
+// An item of a menu popup. Its text "E&xit\tAlt+F4" is the name "Exit" and,
+// after the tab, the key hint, which is the item's shortcut.
+class MenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  MenuItemAccessible(QAction* action, QMenu* menu) : action_(action), menu_(menu) {}
+
+  bool isValid() const override { return action_ != nullptr && menu_ != nullptr; }
+  QObject* object() const override { return action_; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(menu_); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessible::Role role() const override { return QAccessible::MenuItem; }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QString text(QAccessible::Text t) const override {
+    const QString text = action_->text();
+    const qsizetype tab = text.indexOf(u'\t');
+    if (t == QAccessible::Name) return StripMnemonic(text.left(tab));
+    if (t == QAccessible::Accelerator) return tab < 0 ? QString() : text.mid(tab + 1);
+    return QString();
+  }
+
+  QRect rect() const override {
+    return menu_->actionGeometry(action_).translated(menu_->mapToGlobal(QPoint(0, 0)));
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    if (!menu_->isVisible() || !action_->isVisible()) state.invisible = true;
+    if (menu_->activeAction() == action_) state.focused = true;
+    if (!action_->isEnabled()) state.disabled = true;
+    return state;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& actionName) override {
+    if (actionName == pressAction() && action_->isEnabled()) action_->trigger();
+  }
+  QStringList keyBindingsForAction(const QString& actionName) const override {
+    const QString hint = text(QAccessible::Accelerator);
+    if (actionName != pressAction() || hint.isEmpty()) return {};
+    return {hint};
+  }
+
+ private:
+  QPointer<QAction> action_;
+  QPointer<QMenu> menu_;
+};
+
+// Asked before the toolkit's own factory, for the most derived class first;
+// everything not ours goes on to the toolkit.
+QAccessibleInterface* Factory(const QString&, QObject* object) {
+  if (auto* action = qobject_cast<QAction*>(object)) {
+    auto* menu = qobject_cast<QMenu*>(action->parent());
+    if (menu != nullptr && action->menu() == nullptr && !action->isSeparator())
+      return new MenuItemAccessible(action, menu);
+    return nullptr;
+  }
+  if (!object->isWidgetType()) return nullptr;
+  auto* widget = static_cast<QWidget*>(object);
+  if (widget->property("dialogWindow").toBool()) return new DialogAccessible(widget);
+  if (!IsTemplateControl(widget)) return nullptr;
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return new EditAccessible(edit);
+  if (IsStatic(widget)) return new ControlAccessible(widget, QAccessible::StaticText);
+  if (IsShade(widget)) return new ControlAccessible(widget, QAccessible::Grouping);
+  return nullptr;  // buttons: the toolkit's, named by their text
+}
+
+}  // namespace
+
+void InstallAccessibility() { QAccessible::installFactory(Factory); }
+
+QWidget* LabelOf(QWidget* control) {
+  const QRect place = control->geometry();
+  const std::vector<QWidget*> siblings = SiblingControls(control);
+  if (IsShade(control)) {
+    if ((ControlStyle(control) & BSS_CAPTION) == 0) return nullptr;
+    QWidget* heading = nullptr;
+    for (QWidget* sibling : siblings) {
+      if (!IsStatic(sibling) || WindowTextOf(sibling).isEmpty() || !place.contains(sibling->geometry()))
+        continue;
+      if (heading == nullptr || ReadsBefore(sibling, heading)) heading = sibling;
+    }
+    return heading;
+  }
+  if (!NamedByLabel(control)) return nullptr;
+  // The nearest control wholly to the left whose height spans this one's
+  // middle: the one a reader passes just before it on its line.
+  const int middle = place.center().y();
+  QWidget* before = nullptr;
+  for (QWidget* sibling : siblings) {
+    const QRect other = sibling->geometry();
+    if (sibling == control || IsShade(sibling) || other.right() >= place.left()) continue;
+    if (middle < other.top() || middle > other.bottom()) continue;
+    if (before == nullptr || other.right() > before->geometry().right()) before = sibling;
+  }
+  if (before == nullptr || !IsStatic(before) || LabelName(WindowTextOf(before)).isEmpty()) return nullptr;
+  return before;
+}
+
+QString AccessibleNameOf(QWidget* control) {
+  if (!control->accessibleName().isEmpty()) return control->accessibleName();
+  if (IsStatic(control)) return StripMnemonic(WindowTextOf(control)).trimmed();
+  if (IsShade(control)) {
+    QWidget* heading = LabelOf(control);
+    return heading != nullptr ? LabelName(WindowTextOf(heading)) : QString();
+  }
+  if (NamedByLabel(control)) return NameFromLabel(control);
+  return StripMnemonic(WindowTextOf(control));
+}
