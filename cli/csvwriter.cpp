@@ -6,15 +6,8 @@ namespace {
 
 // Bytes that make a cell go out quoted: , " CR LF anywhere, and a space or
 // tab at either end, which a reader might strip.
-struct QuoteBytes {
-  bool anywhere[256] = {};
-  bool atEdge[256] = {};
-  constexpr QuoteBytes() {
-    for (const char c : {',', '"', '\r', '\n'}) anywhere[static_cast<unsigned char>(c)] = true;
-    for (const char c : {' ', '\t'}) atEdge[static_cast<unsigned char>(c)] = true;
-  }
-};
-constexpr QuoteBytes kQuoteBytes;
+constexpr ByteSet kQuoteAnywhere(",\"\r\n");
+constexpr ByteSet kQuoteAtEdge(" \t");
 
 }  // namespace
 
@@ -50,16 +43,8 @@ void CsvRowWriter::Cell(std::string_view text) {
   char* next = begin;
   if (!FirstCell()) *next++ = ',';
   char* const cell = next;
-  bool special = false;
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = text[i];
-    cell[i] = c;
-    special |= kQuoteBytes.anywhere[static_cast<unsigned char>(c)];
-  }
-  if (length > 0) {
-    special |= kQuoteBytes.atEdge[static_cast<unsigned char>(text.front())] ||
-               kQuoteBytes.atEdge[static_cast<unsigned char>(text.back())];
-  }
+  bool special = CopyFinding(text, cell, kQuoteAnywhere);
+  if (length > 0) special |= kQuoteAtEdge.Has(text.front()) || kQuoteAtEdge.Has(text.back());
   if (!special) {
     Commit(static_cast<std::size_t>(cell - begin) + length);
     return;

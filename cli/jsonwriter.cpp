@@ -1,11 +1,12 @@
-// JSON objects from reused nlohmann values, dumped straight into the rows'
-// buffer by nlohmann's own serializer.
+// JSON objects written into the rows' buffer: the keys once per batch, each
+// value by nlohmann's serializer unless it would copy the value as it is.
 #include "jsonwriter.h"
 
 #include <cstring>
 #include <memory>
 #include <set>
-#include <utility>
+#include <string>
+#include <vector>
 
 namespace quelbor {
 namespace {
@@ -22,75 +23,71 @@ void SetText(Json& value, std::string_view text) {
   }
 }
 
-void SetTextOrNull(Json& value, std::string_view text, bool present) {
-  if (present) {
-    SetText(value, text);
-  } else {
-    value = nullptr;
+// A list of strings that keeps its strings' capacity from row to row.
+void SetList(Json& value, const TextList& list) {
+  if (!value.is_array()) value = Json::array();
+  auto& items = value.get_ref<Json::array_t&>();
+  items.resize(list.Count());
+  for (std::size_t i = 0; i < items.size(); ++i) SetText(items[i], list.Item(i));
+}
+
+// Visits the result values in column order: `text(value, present)` for
+// each that is a string, or null when not present, and `list` for the
+// warnings.
+template <typename Text, typename List>
+void VisitResults(const RowResults& results, Text text, List list) {
+  text(results.total, results.calculated);
+  text(results.payment, results.calculated);
+  text(results.verdict, results.calculated && !results.verdict.empty());
+  list(*results.warnings);
+  if (results.maxPrinciple != nullptr) {
+    text(std::string_view(results.maxPrinciple),
+         results.calculated && std::strcmp(results.maxPrinciple, kNoMaxPrinciple) != 0);
   }
 }
 
-// The result values of `object`, whose keys from `first` on are the
-// result columns, set to `results`.
-void SetResults(Json& object, std::size_t first, const RowResults& results) {
-  auto slot = object.get_ref<Json::object_t&>().begin() + static_cast<std::ptrdiff_t>(first);
-  SetTextOrNull((slot++)->second, results.total, results.calculated);
-  SetTextOrNull((slot++)->second, results.payment, results.calculated);
-  SetTextOrNull((slot++)->second, results.verdict, results.calculated && !results.verdict.empty());
-  Json& warnings = (slot++)->second;
-  if (!warnings.is_array()) warnings = Json::array();
-  auto& list = warnings.get_ref<Json::array_t&>();
-  list.resize(results.warnings->Count());
-  for (std::size_t i = 0; i < list.size(); ++i) SetText(list[i], results.warnings->Item(i));
-  if (results.maxPrinciple != nullptr) {
-    const bool figure = results.calculated && std::strcmp(results.maxPrinciple, kNoMaxPrinciple) != 0;
-    SetTextOrNull(slot->second, results.maxPrinciple, figure);
-  }
+// What nlohmann's serializer does not write as it is between quotes:
+// control characters, '"' and '\\', which it escapes, and bytes above
+// ASCII, which it checks as UTF-8.
+constexpr ByteSet EscapedOrChecked() {
+  ByteSet set;
+  for (int c = 0; c < 256; ++c) set.has[c] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+  return set;
 }
+constexpr ByteSet kEscapedOrChecked = EscapedOrChecked();
 
 }  // namespace
 
-bool IsWrittenAsItIs(std::string_view text) noexcept {
-  for (const char c : text) {
-    if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
-  }
-  return true;
-}
-
-namespace {
-
-// Where the serializer writes: the rows' buffer, through a function that
-// may append to it.
-template <typename Appender>
-class AppendingAdapter : public nlohmann::detail::output_adapter_protocol<char> {
+// The serializer writes straight into the rows' buffer.
+class JsonRowWriter::BufferAdapter final : public nlohmann::detail::output_adapter_protocol<char> {
  public:
-  explicit AppendingAdapter(Appender append) : append_(std::move(append)) {}
-  void write_character(char c) override { append_(std::string_view(&c, 1)); }
-  void write_characters(const char* s, std::size_t length) override { append_(std::string_view(s, length)); }
+  explicit BufferAdapter(JsonRowWriter& writer) : writer_(writer) {}
+  void write_character(char c) override {
+    *writer_.Room(1) = c;
+    writer_.Commit(1);
+  }
+  void write_characters(const char* s, std::size_t length) override { writer_.Append({s, length}); }
 
  private:
-  Appender append_;
+  JsonRowWriter& writer_;
 };
 
-template <typename Appender>
-nlohmann::detail::output_adapter_t<char> MakeAdapter(Appender append) {
-  return std::make_shared<AppendingAdapter<Appender>>(std::move(append));
-}
-
-}  // namespace
-
 std::string ScenarioJson(const RowResults& results) {
+  const std::vector<const char*> keys = ResultColumns(results.maxPrinciple != nullptr);
   Json object = Json::object();
-  for (const char* key : ResultColumns(results.maxPrinciple != nullptr)) object.emplace(key, nullptr);
-  SetResults(object, 0, results);
+  std::size_t next = 0;
+  VisitResults(
+      results,
+      [&](std::string_view text, bool present) { object[keys[next++]] = present ? Json(std::string(text)) : Json(); },
+      [&](const TextList& list) { SetList(object[keys[next++]], list); });
   return object.dump(-1, ' ', false, kReplace) + "\n";
 }
 
 JsonRowWriter::JsonRowWriter(RowSink& sink)
     : RowWriter(sink),
       cell_(""),
-      results_(Json::object()),
-      serializer_(MakeAdapter([this](std::string_view text) { Append(text); }), ' ', kReplace) {
+      warnings_(Json::array()),
+      serializer_(std::make_shared<BufferAdapter>(*this), ' ', kReplace) {
   RowWriter::SetLineEnd("\n");
 }
 
@@ -110,37 +107,53 @@ std::string JsonRowWriter::Header(const std::vector<std::string>& names,
     keys_.push_back((keys_.empty() ? "{" : ",") + key + ":");
   }
   for (const char* column : resultColumns) {
-    results_.emplace(column, nullptr);
     keys_.push_back((keys_.empty() ? "{" : ",") + Json(column).dump() + ":");
   }
   return {};
 }
 
-void JsonRowWriter::Value(const Json& value) {
-  if (value.is_string() && IsWrittenAsItIs(value.get_ref<const std::string&>())) {
-    // What the serializer would write, without its per-byte decoding
-    // (bench/batch_bench.cpp); tests compare the two.
-    Append("\"");
-    Append(value.get_ref<const std::string&>());
-    Append("\"");
-  } else {
-    serializer_.dump(value, false, false, 0);
+void JsonRowWriter::Text(std::string_view text) {
+  // The serializer decodes every byte as UTF-8, which cost JSON Lines a
+  // third of its rows a second (bench/batch_bench.cpp): a value it would
+  // write as it is, the copy that finds out is the output. Tests compare
+  // the output with the serializer's.
+  const std::string& key = keys_[column_++];
+  char* const begin = Room(key.size() + text.size() + 2);
+  std::memcpy(begin, key.data(), key.size());
+  char* const value = begin + key.size();
+  *value = '"';
+  if (!CopyFinding(text, value + 1, kEscapedOrChecked)) {
+    value[text.size() + 1] = '"';
+    Commit(key.size() + text.size() + 2);
+    return;
   }
+  Commit(key.size());
+  cell_.get_ref<std::string&>().assign(text);
+  serializer_.dump(cell_, false, false, 0);
+}
+
+void JsonRowWriter::Value(const Json& value) {
+  Append(keys_[column_++]);
+  serializer_.dump(value, false, false, 0);
 }
 
 // Cells come in header order, so each goes out at once after its key.
-void JsonRowWriter::Cell(std::string_view text) {
-  Append(keys_[column_++]);
-  cell_.get_ref<std::string&>().assign(text);
-  Value(cell_);
-}
+void JsonRowWriter::Cell(std::string_view text) { Text(text); }
 
 void JsonRowWriter::Results(const RowResults& results) {
-  SetResults(results_, 0, results);
-  for (const auto& entry : results_.get_ref<Json::object_t&>()) {
-    Append(keys_[column_++]);
-    Value(entry.second);
-  }
+  VisitResults(
+      results,
+      [this](std::string_view text, bool present) {
+        if (present) {
+          Text(text);
+        } else {
+          Value(null_);
+        }
+      },
+      [this](const TextList& list) {
+        SetList(warnings_, list);
+        Value(warnings_);
+      });
   Append("}");
   column_ = 0;
 }

@@ -16,10 +16,6 @@ namespace quelbor {
 // warnings and, when asked for, max_principle (null when none), on one line.
 std::string ScenarioJson(const RowResults& results);
 
-// True when nlohmann's serializer writes `text` as it is between quotes:
-// printable ASCII without '"' and '\\'. Never throws.
-bool IsWrittenAsItIs(std::string_view text) noexcept;
-
 // One object per row: every input column by its header name, then the keys
 // of ScenarioJson; a refused row has null total, payment and verdict.
 // Lines end in LF whatever the input's line ends are.
@@ -39,13 +35,18 @@ class JsonRowWriter : public RowWriter {
  private:
   std::size_t WholeRows(const char* data, std::size_t size) const override;
 
-  // Writes a value as the serializer does.
+  class BufferAdapter;
+
+  // Writes the next key and a string value as the serializer does.
+  void Text(std::string_view text);
+  // Writes the next key and a value that is no string as the serializer does.
   void Value(const nlohmann::ordered_json& value);
 
   std::vector<std::string> keys_;  // per column, then per result: written with what goes before it
   std::size_t column_ = 0;         // keys written in the row in progress
   nlohmann::ordered_json cell_;    // a string that keeps its capacity from cell to cell
-  nlohmann::ordered_json results_; // the result keys and this row's values
+  nlohmann::ordered_json warnings_; // an array that keeps its strings from row to row
+  const nlohmann::ordered_json null_;
   nlohmann::detail::serializer<nlohmann::ordered_json> serializer_;
 };
 

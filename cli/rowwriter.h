@@ -16,6 +16,28 @@
 
 namespace quelbor {
 
+// A set of bytes that a writer looks for in a cell while it copies it.
+struct ByteSet {
+  bool has[256] = {};
+  constexpr ByteSet() = default;
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (const char c : bytes) has[static_cast<unsigned char>(c)] = true;
+  }
+  constexpr bool Has(char c) const { return has[static_cast<unsigned char>(c)]; }
+};
+
+// Copies `text` to `to`, which has room for it; true when any byte of it is
+// in `set`. One pass, since the cell is most often copied as it is.
+inline bool CopyFinding(std::string_view text, char* to, const ByteSet& set) {
+  bool found = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    to[i] = c;
+    found |= set.Has(c);
+  }
+  return found;
+}
+
 // The columns a batch adds to each row, in order: total, payment, verdict,
 // warnings and, when asked for, max_principle.
 std::vector<const char*> ResultColumns(bool maxPrinciple);

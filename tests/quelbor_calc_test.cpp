@@ -785,16 +785,35 @@ TEST(QuelborCalc, JsonBatchWritesOneObjectPerRow) {
   }
 }
 
+// Appends a row of two cells under the header "a,b" to a batch, each cell
+// quoted so that any byte is a cell's, and nlohmann's own dump of the row's
+// object to what the batch must write.
+void AddDumpedRow(const std::string (&cells)[2], std::string& in, std::string& expected) {
+  using Json = nlohmann::ordered_json;
+  static const Json warnings = Json::parse(kAllFourJson);
+  for (const std::string& cell : cells) {
+    std::string quoted = "\"";
+    for (const char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    in += quoted + (&cell == &cells[0] ? "\"," : "\"\n");
+  }
+  Json object = Json::object();
+  object["a"] = cells[0];
+  object["b"] = cells[1];
+  object["total"] = "0";
+  object["payment"] = "0.08";
+  object["verdict"] = "You can afford this loan.";
+  object["warnings"] = warnings;
+  expected += object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
 // nlohmann's own dump of the same object is the reference for every cell:
 // seeded random cells of printable ASCII, quotes, backslashes, control
 // characters and bytes above 127, valid UTF-8 or not.
 TEST(QuelborCalc, JsonBatchWritesWhatNlohmannDumps) {
-  using Json = nlohmann::ordered_json;
   std::mt19937 random(20240611);
   const std::string alphabet = std::string("ab ,.\"\\\t\x01\x7F\xC3\xA9\xE2\x82\xAC\xFF\x80", 17) + "\n\r";
   std::string in = "a,b\n";
   std::string expected;
-  const Json warnings = Json::parse(kAllFourJson);
   for (int row = 0; row < 2000; ++row) {
     std::string cells[2];
     for (std::string& cell : cells) {
@@ -802,25 +821,30 @@ TEST(QuelborCalc, JsonBatchWritesWhatNlohmannDumps) {
       for (int i = 0; i < length; ++i) {
         cell += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
       }
-      // Quoted, so that any byte is a cell's.
-      std::string quoted = "\"";
-      for (const char c : cell) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-      in += quoted + (&cell == &cells[0] ? "\"," : "\"\n");
     }
-    Json object = Json::object();
-    object["a"] = cells[0];
-    object["b"] = cells[1];
-    object["total"] = "0";
-    object["payment"] = "0.08";
-    object["verdict"] = "You can afford this loan.";
-    object["warnings"] = warnings;
-    expected += object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+    AddDumpedRow(cells, in, expected);
   }
   const Outcome outcome = RunCalc({"--csv", "--json"}, in);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
   EXPECT_TRUE(outcome.out == expected) << "output differs; sizes " << outcome.out.size() << " and "
                                        << expected.size();
+}
+
+// Every byte, alone and between ASCII letters, each where the writer must
+// tell whether nlohmann's serializer would copy it as it is.
+TEST(QuelborCalc, JsonBatchWritesEveryByteAsNlohmannDoes) {
+  std::string in = "a,b\n";
+  std::string expected;
+  for (int byte = 0; byte < 256; ++byte) {
+    const std::string alone(1, static_cast<char>(byte));
+    const std::string cells[2] = {alone, "x" + alone + "y"};
+    AddDumpedRow(cells, in, expected);
+  }
+  const Outcome outcome = RunCalc({"--csv", "--json"}, in);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_EQ(outcome.out, expected);
 }
 
 }  // namespace
