@@ -77,6 +77,10 @@ class Batch {
   static void OnRowEnd(int terminator, void* self) { static_cast<Batch*>(self)->RowEnd(terminator); }
 
   void Cell(std::string_view cell);
+  // The cells that are no row's, out of line, so that the path every other
+  // cell takes needs no stack frame (bench/batch_bench.cpp).
+  [[gnu::noinline]] void HeaderCell(std::string_view cell);
+  [[gnu::noinline]] void FailTooManyCells();
   void RowEnd(int terminator);
   void HeaderEnd(int terminator);
   void WriteResults();
@@ -134,16 +138,8 @@ void Batch::Fail(std::uint64_t line, const std::string& message) {
 void Batch::Cell(std::string_view cell) {
   ++events_;
   if (failed_) return;
-  if (inHeader_) {
-    header_.emplace_back(cell);
-    ++column_;
-    return;
-  }
-  if (column_ == columnField_.size()) {
-    // Keeping the cell would put it under "total"; dropping it would lose it.
-    Fail(rowLine_, "row has more cells than the header's " + std::to_string(columnField_.size()));
-    return;
-  }
+  if (inHeader_) return HeaderCell(cell);
+  if (column_ == columnField_.size()) return FailTooManyCells();
   out_.Cell(cell);
   const int field = columnField_[column_++];
   if (field == kNoField) return;
@@ -152,6 +148,16 @@ void Batch::Cell(std::string_view cell) {
   text.length = cell.size();
   if (!cell.empty()) std::memcpy(text.start, cell.data(), std::min(cell.size(), kQuotedChars));
   givenFields_[givenCount_++] = static_cast<Field>(field);
+}
+
+void Batch::HeaderCell(std::string_view cell) {
+  header_.emplace_back(cell);
+  ++column_;
+}
+
+void Batch::FailTooManyCells() {
+  // Keeping the cell would put it under "total"; dropping it would lose it.
+  Fail(rowLine_, "row has more cells than the header's " + std::to_string(columnField_.size()));
 }
 
 void Batch::HeaderEnd(int terminator) {

@@ -128,6 +128,10 @@ void JsonRowWriter::Text(std::string_view text) {
     return;
   }
   Commit(key.size());
+  Serialized(text);
+}
+
+void JsonRowWriter::Serialized(std::string_view text) {
   cell_.get_ref<std::string&>().assign(text);
   serializer_.dump(cell_, false, false, 0);
 }

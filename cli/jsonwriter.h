@@ -39,6 +39,9 @@ class JsonRowWriter : public RowWriter {
 
   // Writes the next key and a string value as the serializer does.
   void Text(std::string_view text);
+  // Writes a string value by the serializer: out of line, so that Text's
+  // common case needs no stack frame (bench/batch_bench.cpp).
+  [[gnu::noinline]] void Serialized(std::string_view text);
   // Writes the next key and a value that is no string as the serializer does.
   void Value(const nlohmann::ordered_json& value);
 
