@@ -8,32 +8,39 @@ namespace quelbor {
 inline namespace QUELBOR_EXTENDED_NAMESPACE {
 namespace {
 
-// One exact evaluation; `loan` carries the other figures.
-bool Affordable(LoanInputs& loan, std::uint64_t cents) noexcept {
-  loan.principlenum = PrincipleOfCents(cents);
-  return ComputeFigures(loan).verdict == Verdict::kWithinShare;
+// Affordable, or a share so far below zero that it overflowed: the share
+// never falls as the principal grows, so these counts of cents are all
+// those up to one, and the affordable ones are the last of them.
+bool WithinShare(const LoanFigures& figures) noexcept {
+  return figures.verdict == Verdict::kWithinShare || figures.percentnum == -HUGE_VAL;
 }
 
-// The largest affordable count of cents in [lo, hi), given that lo is
-// affordable and hi is not, searched outward from `guess`: a gallop away
+// One exact evaluation; `loan` carries the other figures.
+bool WithinAt(LoanInputs& loan, std::uint64_t cents) noexcept {
+  loan.principlenum = PrincipleOfCents(cents);
+  return WithinShare(ComputeFigures(loan));
+}
+
+// The largest count of cents in [lo, hi) within the share, given that lo is
+// within and hi is not, searched outward from `guess`: a gallop away
 // from it, then a bisection, so an answer n cents off costs about 2 log2 n
 // evaluations.
 std::uint64_t Search(LoanInputs& loan, std::uint64_t lo, std::uint64_t hi,
                      std::uint64_t guess) noexcept {
   bool upward = true;
   if (guess > lo && guess < hi) {
-    upward = Affordable(loan, guess);
+    upward = WithinAt(loan, guess);
     (upward ? lo : hi) = guess;
   }
   for (std::uint64_t step = 1; hi - lo > step; step *= 2) {
     if (upward) {
-      if (!Affordable(loan, lo + step)) {
+      if (!WithinAt(loan, lo + step)) {
         hi = lo + step;
         break;
       }
       lo += step;
     } else {
-      if (Affordable(loan, hi - step)) {
+      if (WithinAt(loan, hi - step)) {
         lo = hi - step;
         break;
       }
@@ -42,7 +49,7 @@ std::uint64_t Search(LoanInputs& loan, std::uint64_t lo, std::uint64_t hi,
   }
   while (hi - lo > 1) {
     const std::uint64_t middle = lo + (hi - lo) / 2;
-    (Affordable(loan, middle) ? lo : hi) = middle;
+    (WithinAt(loan, middle) ? lo : hi) = middle;
   }
   return lo;
 }
@@ -52,6 +59,47 @@ std::uint64_t ClampCents(double cents, std::uint64_t lo, std::uint64_t hi) noexc
   if (!(cents > static_cast<double>(lo))) return lo;
   if (!(cents < static_cast<double>(hi))) return hi;
   return static_cast<std::uint64_t>(cents);
+}
+
+// The largest count of cents that is WithinShare, given that 0 is and the
+// cap is not; `loan` carries the other figures.
+std::uint64_t LastWithinShare(LoanInputs& loan, const LoanFigures& atZero, const LoanFigures& atTop) noexcept {
+  std::uint64_t lo = 0;  // within
+  std::uint64_t hi = kMaxPrincipleCents;  // not
+  // Cents of payment per cent of principal; the payment at the top carries
+  // about 16 significant digits of it.
+  const double slope = atTop.paymentrnd / PrincipleOfCents(kMaxPrincipleCents);
+  if (std::isfinite(slope) && slope > 0) {
+    // The largest payment in cents that the share allows. Round figures put
+    // it on a whole cent, which the share reaches from just below (0.36 as a
+    // double is a little less than 0.36, and the share rounds to it), so a
+    // hair below a whole cent counts as that cent.
+    double budgetCents = std::floor((0.36 * loan.incomenum - atZero.totalnum) * 100 + 1e-6);
+    // The payment rounds up to the next cent from half a cent above it, so
+    // the last principal of that budget lies just below `edge`.
+    double edge = (budgetCents + 0.5) / slope;
+    const std::uint64_t guess = ClampCents(std::ceil(edge) - 1, lo, hi - 1);
+    bool higher = true;  // the answer is the guess or above it
+    if (guess > lo) {
+      higher = WithinAt(loan, guess);
+      (higher ? lo : hi) = guess;
+    }
+    if (higher && lo + 1 < hi) (WithinAt(loan, lo + 1) ? lo : hi) = lo + 1;
+    if (hi - lo == 1) return lo;
+    // Both tries fell on one side. An edge on a whole cent (as at 0 %) is a
+    // tie that the roundings may break either way: one cent further may
+    // settle it. Otherwise the budget was a cent of payment out. The slope is
+    // good to half a cent of the payment at the top.
+    const double slopeError = 0.005 / atTop.paymentrnd + 0x1p-52;
+    if (std::fabs(edge - std::round(edge)) <= 2 * edge * slopeError + 1e-6) {
+      const std::uint64_t next = higher ? lo + 1 : hi - 1;
+      if (next > lo && next < hi) (WithinAt(loan, next) ? lo : hi) = next;
+      if (hi - lo == 1) return lo;
+    }
+    edge += (higher ? 1 : -1) / slope;
+    return Search(loan, lo, hi, ClampCents(std::ceil(edge) - 1, lo, hi - 1));
+  }
+  return Search(loan, lo, hi, lo);
 }
 
 }  // namespace
@@ -69,51 +117,22 @@ std::optional<std::uint64_t> FindMaxPrinciple(const LoanInputs& in) noexcept {
   // at 0 %), each step rounded, and rounding never reverses an order; its
   // magnitude then goes through the half-up rounding to cents and the share,
   // which keep the order too. So the share never falls as the principal
-  // grows, and the affordable counts of cents are all those up to one.
+  // grows, and the affordable counts of cents are all those up to one, but
+  // for any first ones whose share is too far below zero to be a number.
   LoanInputs loan = in;
   loan.principlenum = 0.0;
   const LoanFigures atZero = ComputeFigures(loan);
-  if (atZero.verdict != Verdict::kWithinShare) return std::nullopt;
+  if (!WithinShare(atZero)) return std::nullopt;
   loan.principlenum = PrincipleOfCents(kMaxPrincipleCents);
   const LoanFigures atTop = ComputeFigures(loan);
-  if (atTop.verdict == Verdict::kWithinShare) return kMaxPrincipleCents;
-
-  std::uint64_t lo = 0;  // affordable
-  std::uint64_t hi = kMaxPrincipleCents;  // not
-  // Cents of payment per cent of principal; the payment at the top carries
-  // about 16 significant digits of it.
-  const double slope = atTop.paymentrnd / PrincipleOfCents(kMaxPrincipleCents);
-  if (std::isfinite(slope) && slope > 0) {
-    // The largest payment in cents that the share allows. Round figures put
-    // it on a whole cent, which the share reaches from just below (0.36 as a
-    // double is a little less than 0.36, and the share rounds to it), so a
-    // hair below a whole cent counts as that cent.
-    double budgetCents = std::floor((0.36 * in.incomenum - atZero.totalnum) * 100 + 1e-6);
-    // The payment rounds up to the next cent from half a cent above it, so
-    // the last principal of that budget lies just below `edge`.
-    double edge = (budgetCents + 0.5) / slope;
-    const std::uint64_t guess = ClampCents(std::ceil(edge) - 1, lo, hi - 1);
-    bool higher = true;  // the answer is the guess or above it
-    if (guess > lo) {
-      higher = Affordable(loan, guess);
-      (higher ? lo : hi) = guess;
-    }
-    if (higher && lo + 1 < hi) (Affordable(loan, lo + 1) ? lo : hi) = lo + 1;
-    if (hi - lo == 1) return lo;
-    // Both tries fell on one side. An edge on a whole cent (as at 0 %) is a
-    // tie that the roundings may break either way: one cent further may
-    // settle it. Otherwise the budget was a cent of payment out. The slope is
-    // good to half a cent of the payment at the top.
-    const double slopeError = 0.005 / atTop.paymentrnd + 0x1p-52;
-    if (std::fabs(edge - std::round(edge)) <= 2 * edge * slopeError + 1e-6) {
-      const std::uint64_t next = higher ? lo + 1 : hi - 1;
-      if (next > lo && next < hi) (Affordable(loan, next) ? lo : hi) = next;
-      if (hi - lo == 1) return lo;
-    }
-    edge += (higher ? 1 : -1) / slope;
-    return Search(loan, lo, hi, ClampCents(std::ceil(edge) - 1, lo, hi - 1));
+  std::uint64_t cents = kMaxPrincipleCents;
+  if (!WithinShare(atTop)) cents = LastWithinShare(loan, atZero, atTop);
+  // Only an overflowed share at 0 leaves the last count unjudged.
+  if (atZero.verdict != Verdict::kWithinShare) {
+    loan.principlenum = PrincipleOfCents(cents);
+    if (ComputeFigures(loan).verdict != Verdict::kWithinShare) return std::nullopt;
   }
-  return Search(loan, lo, hi, lo);
+  return cents;
 }
 
 std::size_t FormatCents(std::uint64_t cents, char* out) noexcept {

@@ -23,10 +23,13 @@ double PrincipleOfCents(std::uint64_t cents) noexcept;
 
 // The largest count of cents c in [0, kMaxPrincipleCents] for which
 // ComputeFigures of `in` with principlenum = PrincipleOfCents(c) gives
-// Verdict::kWithinShare; in.principlenum is not read. Empty when not even a
-// principal of 0 is affordable, which includes every loan that cannot be
-// judged. Exact: the share never falls as the principal grows, so a few
-// evaluations near an estimate decide it. Never throws, never allocates.
+// Verdict::kWithinShare; in.principlenum is not read. Empty when no count
+// of cents is affordable, which includes every loan that cannot be judged.
+// Exact: the share never falls as the principal grows, so a few evaluations
+// near an estimate decide it. Debts far below zero over a tiny income can
+// put the share at the smallest principals below the range of a double,
+// where there is no verdict: visa -1e9 and income 1e-300 are affordable
+// only from a principal of some 40 billion. Never throws, never allocates.
 std::optional<std::uint64_t> FindMaxPrinciple(const LoanInputs& in) noexcept;
 
 // Writes `cents` as a plain decimal with two decimals and no exponent

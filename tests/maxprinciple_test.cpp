@@ -48,16 +48,24 @@ std::string Describe(const LoanInputs& in) {
          std::to_string(in.termnum) + " income " + std::to_string(in.incomenum);
 }
 
+double ShareAt(LoanInputs in, std::uint64_t cents) {
+  in.principlenum = PrincipleOfCents(cents);
+  return quelbor::ComputeFigures(in).percentnum;
+}
+
 // Every cent from 0 up: the last affordable one before the first that is
-// not, after checking that none of the next `margin` is affordable again.
+// not, after checking that none of the next 2000 is affordable again. Shares
+// too far below zero to be a number come first and are passed over.
 std::optional<std::uint64_t> ScanCents(const LoanInputs& in, std::uint64_t limit) {
   std::uint64_t cents = 0;
+  while (cents <= limit && ShareAt(in, cents) == -HUGE_VAL) ++cents;
+  const std::uint64_t first = cents;
   while (cents <= limit && Affordable(in, cents)) ++cents;
   EXPECT_LE(cents, limit) << "the scan found no end";
   for (std::uint64_t later = cents; later < cents + 2000; ++later) {
     EXPECT_FALSE(Affordable(in, later)) << "affordable again at " << later << " cents";
   }
-  if (cents == 0) return std::nullopt;
+  if (cents == first) return std::nullopt;
   return cents - 1;
 }
 
@@ -67,6 +75,9 @@ TEST(FindMaxPrinciple, MatchesAScanOfEveryCent) {
       Loan(0, 8, 5, 20),       Loan(2, 7.5, 30, 10),     Loan(0, 0, 1, 30),    Loan(1, 0, 2.5, 25),
       Loan(0, -6, 5, 20),      Loan(0, -60, 1, 20),  Loan(0, 99999, 1, 40), Loan(3.6, 8, 5, 10),
       Loan(0, 1e-12, 2, 20),   Loan(0, 25, 0.05, 50),    Loan(0, 8, 0.01, 50), Loan(-5, 3, 1, 10),
+      // Over so small an income the share of debts below zero is beyond a
+      // double: there is a verdict only from some 9800 on.
+      Loan(-1000, 0, 1, 1e-306), Loan(-1000, 8, 1, 1e-306),
   };
   std::mt19937 random(20240611);
   const auto pick = [&random](double low, double high) {
@@ -93,6 +104,15 @@ TEST(FindMaxPrinciple, IsAffordableAndOneCentMoreIsNot) {
   debts.carnum = 200;
   LoanInputs second = Loan(100, 7.5, 30, 4000);
   second.carnum = 350;
+  // Debts so far below zero over an income so small that at a principal of
+  // 0 the share is beyond a double: no verdict there, yet from some point
+  // on there is one.
+  LoanInputs belowZero = Loan(-0x1.c9e89cp+25, 0x1.0624dd2f1a9fcp-10, std::numeric_limits<double>::max(),
+                              0x1.124e63593f5e1p-1000);
+  belowZero.othernum = 9;
+  belowZero.storecr1num = -12001;
+  belowZero.storecr2num = 100;
+  belowZero.studentnum = 0x1.56e1fc2f8f359p-997;
   const Case cases[] = {
       {debts, "40934.54"},
       {second, "141588.16"},
@@ -100,6 +120,8 @@ TEST(FindMaxPrinciple, IsAffordableAndOneCentMoreIsNot) {
       {Loan(0, -6, 5, 3000), "75789.34"},     // a shrinking loan costs less a month
       {Loan(359.99, 8, 5, 1000), "0.73"},     // a cent of budget: payments below half a cent
       {Loan(0, 8, 30, 1e9), "49062057888.90"},  // longer than the nine characters the dialog takes
+      {Loan(-1e9, 8, 5, 1e-300), "49318433335.87"},  // a verdict only from some 40 billion on
+      {belowZero, "72037070405999.99"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(Describe(c.in));
@@ -128,6 +150,7 @@ TEST(FindMaxPrinciple, NoneWhenNotEvenNothingIsAffordable) {
       Loan(nan, 8, 5, 3000),
       Loan(0, nan, 5, 3000),
       Loan(0, 8, nan, 3000),
+      Loan(-1e9, 8, -5, 1e-300),  // no payments, and a share beyond a double
   };
   for (const LoanInputs& in : cases) {
     SCOPED_TRACE(Describe(in));
