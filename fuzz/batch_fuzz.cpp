@@ -1,5 +1,5 @@
-// The CSV batch over any bytes: no fault, the output is CSV, and every cell
-// of every row it writes comes back byte for byte.
+// The CSV batch over any bytes: no fault, the output is CSV, every cell of
+// every row it writes comes back byte for byte, and JSON Lines say the same.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -11,11 +11,15 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "batch.h"
 #include "calculation.h"
 #include "output.h"
+#include "textfields.h"
 
 namespace {
 
@@ -118,58 +122,215 @@ std::string Quoted(const Row& row) {
   return text;
 }
 
-void Check(const std::uint8_t* data, std::size_t size, bool strict) {
-  const int input = memfd_create("batch", 0);
-  if (input < 0 || write(input, data, size) != static_cast<ssize_t>(size) || lseek(input, 0, SEEK_SET) != 0) {
-    Fail("cannot make the input file");
-  }
+
+struct Run {
+  quelbor::ExitStatus status;
+  std::string out;
+};
+
+Run RunOn(int input, const quelbor::BatchOptions& options) {
+  if (lseek(input, 0, SEEK_SET) != 0) Fail("cannot rewind the input file");
   StringSink output;
-  quelbor::BatchOptions options;
-  options.strict = strict;
   const quelbor::ExitStatus status = quelbor::RunBatch(input, output, options);
-  close(input);
-  const std::string& out = output.text;
+  return {status, std::move(output.text)};
+}
+
+std::string Named(const quelbor::BatchOptions& options) {
+  std::string name = "the run";
+  if (options.strict) name += " --strict";
+  if (options.maxPrinciple) name += " --max-principle";
+  if (options.json) name += " --json";
+  return name;
+}
+
+// Whole cents as the batch writes them: digits, a point and two digits.
+bool IsCents(const std::string& text) {
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos || point == 0 || point + 3 != text.size()) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); });
+}
+
+// Checks a CSV run of the input `given` and returns the rows it wrote.
+Table CheckCsv(const Table& given, const Run& run, const quelbor::BatchOptions& options) {
   // --strict refuses rows but still writes every one.
-  const bool wholeRun = status == quelbor::kExitOk || (strict && status == quelbor::kExitRefused);
-
-  std::string_view in(reinterpret_cast<const char*>(data), size);
-  if (in.substr(0, 3) == "\xEF\xBB\xBF") in.remove_prefix(3);
-  const Table given = ReadCsv(in);
-  const Table result = ReadCsv(out);
-  if (!result.complete) Fail("the output is no valid CSV");
-  if (wholeRun && !given.complete) Fail("input that is no valid CSV passed");
+  const bool wholeRun = run.status == quelbor::kExitOk || (options.strict && run.status == quelbor::kExitRefused);
+  const std::string name = Named(options);
+  const Table result = ReadCsv(run.out);
+  if (!result.complete) Fail(name + ": the output is no valid CSV");
+  if (wholeRun && !given.complete) Fail(name + ": input that is no valid CSV passed");
   if (wholeRun && result.rows.size() != given.rows.size()) {
-    Fail(std::to_string(given.rows.size()) + " rows in, " + std::to_string(result.rows.size()) + " out");
+    Fail(name + ": " + std::to_string(given.rows.size()) + " rows in, " + std::to_string(result.rows.size()) + " out");
   }
-  if (result.rows.empty()) return;
-  if (result.rows.size() > given.rows.size()) Fail("more rows out than in");
+  if (result.rows.empty()) return result;
+  if (result.rows.size() > given.rows.size()) Fail(name + ": more rows out than in");
 
-  // The header and every row come back whole, with the four results after.
+  // The header and every row come back whole, with the results after.
   const Row& header = given.rows[0];
   Row resultHeader = header;
   for (const char* column : {"total", "payment", "verdict", "warnings"}) resultHeader.push_back(column);
-  if (result.rows[0] != resultHeader) Fail("the header came back as " + Quoted(result.rows[0]));
+  if (options.maxPrinciple) resultHeader.push_back("max_principle");
+  if (result.rows[0] != resultHeader) Fail(name + ": the header came back as " + Quoted(result.rows[0]));
   for (std::size_t r = 1; r < result.rows.size(); ++r) {
     const Row& row = result.rows[r];
-    if (row.size() != resultHeader.size()) Fail("row " + std::to_string(r) + " has " + std::to_string(row.size()) + " cells");
+    const std::string at = name + ": row " + std::to_string(r);
+    if (row.size() != resultHeader.size()) Fail(at + " has " + std::to_string(row.size()) + " cells");
     Row cells = given.rows[r];
-    if (cells.size() > header.size()) Fail("a row longer than the header was written");
+    if (cells.size() > header.size()) Fail(at + ": a row longer than the header was written");
     cells.resize(header.size());  // a short row has the rest empty
-    if (!std::equal(cells.begin(), cells.end(), row.begin())) {
-      Fail("row " + std::to_string(r) + " " + Quoted(cells) + " came back as " + Quoted(row));
-    }
+    if (!std::equal(cells.begin(), cells.end(), row.begin())) Fail(at + " " + Quoted(cells) + " came back as " + Quoted(row));
     const std::string& verdict = row[header.size() + 2];
     if (verdict != quelbor::kAffordable && verdict != quelbor::kNotAffordable && !verdict.empty()) {
-      Fail("the verdict \"" + verdict + "\"");
+      Fail(at + ": the verdict \"" + verdict + "\"");
+    }
+    if (options.maxPrinciple) {
+      const std::string& most = row.back();
+      const bool refused = row[header.size()].empty();  // a calculated row always has a total
+      if (refused ? !most.empty() : most != quelbor::kNoMaxPrinciple && !IsCents(most)) {
+        Fail(at + ": the max_principle \"" + most + "\"");
+      }
+    }
+  }
+  return result;
+}
+
+using Json = nlohmann::ordered_json;
+
+// What JSON makes of a text: nlohmann's own replacement of invalid UTF-8.
+std::string Replaced(const std::string& text) {
+  return Json::parse(Json(text).dump(-1, ' ', false, Json::error_handler_t::replace)).get<std::string>();
+}
+
+bool HasDuplicateKeys(const Row& header) {
+  std::vector<std::string> keys;
+  for (const std::string& name : header) keys.push_back(Replaced(name));
+  std::sort(keys.begin(), keys.end());
+  return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+}
+
+// Checks a JSON Lines run against the CSV run `csvRun` of the same input
+// with the same options, whose rows are `csv`: one object per row, keyed by
+// the header's names, holding what the CSV row holds.
+void CheckJson(const Table& given, const Run& csvRun, const Table& csv, const Run& run,
+               const quelbor::BatchOptions& options) {
+  const std::string name = Named(options);
+  // Names that are one key once replaced cannot be JSON keys: only JSON
+  // refuses such a header.
+  if (!csv.rows.empty() && HasDuplicateKeys(given.rows[0])) {
+    if (run.status != quelbor::kExitBadInput || !run.out.empty()) Fail(name + ": a key repeats, yet the run wrote");
+    return;
+  }
+  if (run.status != csvRun.status) {
+    Fail(name + ": exit status " + std::to_string(run.status) + ", against " + std::to_string(csvRun.status) + " for CSV");
+  }
+  if (!run.out.empty() && run.out.back() != '\n') Fail(name + ": the output does not end at a line end");
+  std::vector<std::string_view> lines;
+  for (std::string_view rest = run.out; !rest.empty();) {
+    const std::size_t lineEnd = rest.find('\n');
+    lines.push_back(rest.substr(0, lineEnd));
+    rest.remove_prefix(lineEnd + 1);
+  }
+  const std::size_t rows = csv.rows.empty() ? 0 : csv.rows.size() - 1;  // the header is no line
+  if (lines.size() != rows) {
+    Fail(name + ": " + std::to_string(lines.size()) + " lines, against " + std::to_string(rows) + " CSV rows");
+  }
+  if (rows == 0) return;
+
+  const Row& columns = csv.rows[0];  // the header's names and the result columns
+  const std::size_t inputColumns = given.rows[0].size();
+  for (std::size_t r = 1; r <= rows; ++r) {
+    const std::string at = name + ": line " + std::to_string(r);
+    const Json object = Json::parse(lines[r - 1], nullptr, false);
+    if (object.is_discarded() || !object.is_object()) Fail(at + " is no JSON object");
+    if (object.size() != columns.size()) Fail(at + " has " + std::to_string(object.size()) + " keys");
+    // Byte for byte as nlohmann writes it, fast path or not.
+    if (object.dump() != lines[r - 1]) Fail(at + " is not as nlohmann writes it: " + std::string(lines[r - 1]));
+    const Row& row = csv.rows[r];
+    std::size_t i = 0;
+    for (const auto& entry : object.items()) {
+      const std::string& column = columns[i];
+      const std::string& cell = row[i];
+      const Json& value = entry.value();
+      if (entry.key() != Replaced(column)) Fail(at + ": the key \"" + entry.key() + "\" for \"" + column + "\"");
+      bool same;
+      if (i < inputColumns) {
+        same = value.is_string() && value.get<std::string>() == Replaced(cell);
+      } else if (column == "warnings") {
+        // The CSV cell holds the warnings joined with '|'.
+        std::string joined;
+        same = value.is_array();
+        for (std::size_t w = 0; same && w < value.size(); ++w) {
+          same = value[w].is_string();
+          if (same) joined += (w == 0 ? "" : "|") + value[w].get<std::string>();
+        }
+        same = same && joined == Replaced(cell);
+      } else if (value.is_null()) {
+        // No figure or verdict: an empty cell, or for max_principle "none".
+        same = cell.empty() || (column == "max_principle" && cell == quelbor::kNoMaxPrinciple);
+      } else {
+        same = value.is_string() && value.get<std::string>() == cell && !cell.empty() &&
+               !(column == "max_principle" && cell == quelbor::kNoMaxPrinciple);
+      }
+      if (!same) Fail(at + ": " + column + " is " + value.dump(-1, ' ', false, Json::error_handler_t::replace) +
+                      ", against \"" + cell + "\" in CSV");
+      ++i;
     }
   }
 }
 
+// The run with --max-principle writes what the run without it writes, and
+// one cell more.
+void CheckMaxPrincipleColumn(const Table& given, const Run& plainRun, const Table& plain, const Run& run,
+                             const Table& result, bool strict) {
+  const std::string name = std::string("--max-principle") + (strict ? " --strict" : "");
+  // Only a column that the new one would repeat refuses the header.
+  if (!plain.rows.empty()) {
+    const Row& header = given.rows[0];
+    if (std::find(header.begin(), header.end(), "max_principle") != header.end()) {
+      if (run.status != quelbor::kExitBadInput || !run.out.empty()) Fail(name + ": the header repeats max_principle, yet the run wrote");
+      return;
+    }
+  }
+  if (run.status != plainRun.status) {
+    Fail(name + ": exit status " + std::to_string(run.status) + ", against " + std::to_string(plainRun.status) + " without it");
+  }
+  if (result.rows.size() != plain.rows.size()) Fail(name + " changed the count of rows");
+  for (std::size_t r = 0; r < result.rows.size(); ++r) {
+    const Row& row = result.rows[r];
+    if (row.empty() || !std::equal(plain.rows[r].begin(), plain.rows[r].end(), row.begin()) ||
+        row.size() != plain.rows[r].size() + 1) {
+      Fail(name + " changed row " + std::to_string(r) + " to " + Quoted(row));
+    }
+  }
+}
+
+void Check(int input, const Table& given, bool strict) {
+  Run runs[2];
+  Table tables[2];
+  for (const bool maxPrinciple : {false, true}) {
+    quelbor::BatchOptions options;
+    options.strict = strict;
+    options.maxPrinciple = maxPrinciple;
+    Run& csvRun = runs[maxPrinciple];
+    csvRun = RunOn(input, options);
+    tables[maxPrinciple] = CheckCsv(given, csvRun, options);
+    options.json = true;
+    CheckJson(given, csvRun, tables[maxPrinciple], RunOn(input, options), options);
+  }
+  CheckMaxPrincipleColumn(given, runs[0], tables[0], runs[1], tables[1], strict);
+}
+
 }  // namespace
 
-// Each input runs as it is and with --strict.
+// Each input runs as it is and with --strict, each of those with and
+// without --max-principle, as CSV and as JSON Lines.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Check(data, size, false);
-  Check(data, size, true);
+  const int input = memfd_create("batch", 0);
+  if (input < 0 || write(input, data, size) != static_cast<ssize_t>(size)) Fail("cannot make the input file");
+  std::string_view in(reinterpret_cast<const char*>(data), size);
+  if (in.substr(0, 3) == "\xEF\xBB\xBF") in.remove_prefix(3);
+  const Table given = ReadCsv(in);
+  Check(input, given, false);
+  Check(input, given, true);
+  close(input);
   return 0;
 }

@@ -13,17 +13,12 @@
 #include "calculation.h"
 #include "decimaltext.h"
 #include "extended.h"
+#include "fieldtexts.h"
 
 using quelbor::Field;
+using quelbor::fuzz::kReadOrder;
 
 namespace {
-
-// The inputs in reading order, the order the fuzz input gives their texts in.
-constexpr Field kReadOrder[] = {
-    Field::Child,    Field::Car,      Field::Income,   Field::Interest, Field::Mastercard,
-    Field::Other,    Field::Principle, Field::StoreCr1, Field::StoreCr2, Field::StoreCr3,
-    Field::Student,  Field::Term,     Field::Visa,
-};
 
 class RecordingFields : public quelbor::FieldOperations {
  public:
@@ -51,12 +46,6 @@ class RecordingFields : public quelbor::FieldOperations {
   }
 };
 
-// A field's value as the run must read it: its first 9 characters.
-double Value(const std::string& text, double blank) {
-  const std::string cut = text.substr(0, 9);
-  return cut.empty() ? blank : ParseDecimal(cut.c_str());
-}
-
 }  // namespace
 
 // Input: the thirteen texts in reading order, separated by NUL bytes (no
@@ -64,15 +53,7 @@ double Value(const std::string& text, double blank) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   RecordingFields fields;
   fields[Field::Solution] = quelbor::kNotAffordable;  // an earlier verdict, to be replaced
-  const char* next = reinterpret_cast<const char*>(data);
-  const char* const end = next + size;
-  for (const Field field : kReadOrder) {
-    if (next >= end) break;
-    const void* nul = std::memchr(next, '\0', static_cast<std::size_t>(end - next));
-    const char* stop = nul != nullptr ? static_cast<const char*>(nul) : end;
-    fields[field].assign(next, stop);
-    next = stop + 1;
-  }
+  quelbor::fuzz::SplitFieldTexts(reinterpret_cast<const char*>(data), size, fields.text);
   const RecordingFields given = fields;
   quelbor::Calculate(fields);
 
@@ -92,21 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fields[field] != given.text[static_cast<int>(field)]) RecordingFields::Fail("an input field was changed");
   }
 
-  quelbor::LoanInputs in;
-  const auto value = [&](Field field, double blank) { return Value(given.text[static_cast<int>(field)], blank); };
-  in.childnum = value(Field::Child, 0);
-  in.carnum = value(Field::Car, 0);
-  in.incomenum = value(Field::Income, 1);
-  in.interestnum = value(Field::Interest, 1);
-  in.mcnum = value(Field::Mastercard, 0);
-  in.othernum = value(Field::Other, 0);
-  in.principlenum = value(Field::Principle, 1);
-  in.storecr1num = value(Field::StoreCr1, 0);
-  in.storecr2num = value(Field::StoreCr2, 0);
-  in.storecr3num = value(Field::StoreCr3, 0);
-  in.studentnum = value(Field::Student, 0);
-  in.termnum = value(Field::Term, 1);
-  in.visanum = value(Field::Visa, 0);
+  const quelbor::LoanInputs in = quelbor::fuzz::InputsOfTexts(given.text);
   const quelbor::LoanFigures figures = quelbor::ComputeFigures(in);
 
   char text[16];
