@@ -61,8 +61,8 @@ Max principle:
   With --max-principle, one more line "Max principle: X", or a column
   max_principle after warnings: the largest principal in whole cents for
   which the calculation, with every other field as given, says "You can
-  afford this loan."; "none" when not even 0 is (or the loan cannot be
-  judged). The principal given counts only for the usual results. X is
+  afford this loan."; "none" when none from 0 up is (or the loan cannot
+  be judged). The principal given counts only for the usual results. X is
   exact (X is affordable, X + 0.01 is not), written with two decimals, and
   may be longer than the 9 characters the dialog reads: such an X could not
   be typed into the dialog as it stands. The search ends at

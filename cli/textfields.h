@@ -44,7 +44,7 @@ std::string StrictRefusal(std::string_view name, std::string_view text, std::siz
 
 // The text of the largest principal FindMaxPrinciple allows with the other
 // inputs of `in`, into `out` of kCentsTextSize bytes: the cents as a plain
-// decimal, or kNoMaxPrinciple when not even 0 is affordable.
+// decimal, or kNoMaxPrinciple when no principal of 0 or more is affordable.
 extern const char kNoMaxPrinciple[];
 void MaxPrincipleText(const LoanInputs& in, char* out);
 
