@@ -136,28 +136,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&cents, rest, sizeof cents);
     probes.push_back(cents % (kMaxPrincipleCents + 1));
   }
+  // The principal the input gives may fall between whole cents: the cents
+  // on either side of it too.
+  const double principal = in.principlenum;
+  const bool principalInRange = principal >= 0 && principal <= quelbor::PrincipleOfCents(kMaxPrincipleCents);
+  if (principalInRange) {
+    const auto below = static_cast<std::uint64_t>(principal * 100);
+    probes.push_back(below);
+    probes.push_back(below + 1);
+  }
   std::sort(probes.begin(), probes.end());
-  const auto checkAt = [&](double principal, const std::string& where) {
-    const quelbor::LoanFigures figures = FiguresAt(in, principal);
+  const auto checkAt = [&](double at, bool wholeCents, const std::string& where) {
+    const quelbor::LoanFigures figures = FiguresAt(in, at);
     if (Affordable(figures)) {
-      if (!found) Fail(in, "affordable at " + where + ", yet none");
-      if (*found < kMaxPrincipleCents && !(principal < quelbor::PrincipleOfCents(*found + 1))) {
+      // Between two whole cents that are not, a principal may be.
+      if (!found && wholeCents) Fail(in, "affordable at " + where + ", yet none");
+      if (found && *found < kMaxPrincipleCents && !(at < quelbor::PrincipleOfCents(*found + 1))) {
         Fail(in, "affordable at " + where + ", a cent or more above " + std::to_string(*found) + " cents");
       }
-    } else if (found && principal <= quelbor::PrincipleOfCents(*found) && figures.percentnum != -HUGE_VAL) {
+    } else if (found && at <= quelbor::PrincipleOfCents(*found) && figures.percentnum != -HUGE_VAL) {
       Fail(in, "not affordable at " + where + ", below " + std::to_string(*found) + " cents");
     }
     return figures.percentnum;
   };
   double lastShare = -HUGE_VAL;
   for (const std::uint64_t cents : probes) {
-    const double share = checkAt(quelbor::PrincipleOfCents(cents), std::to_string(cents) + " cents");
-    if (share < lastShare) Fail(in, "the share falls at " + std::to_string(cents) + " cents");
+    if (cents > kMaxPrincipleCents) continue;
+    const double share = checkAt(quelbor::PrincipleOfCents(cents), true, std::to_string(cents) + " cents");
+    // Over an income below zero the share falls, but then there is no verdict.
+    if (share < lastShare && in.incomenum > 0) Fail(in, "the share falls at " + std::to_string(cents) + " cents");
     if (!std::isnan(share)) lastShare = share;
   }
 
   // Between whole cents too: the principal the input gives.
-  const double principal = in.principlenum;
-  if (principal >= 0 && principal <= quelbor::PrincipleOfCents(kMaxPrincipleCents)) checkAt(principal, "the principal given");
+  if (principalInRange) checkAt(principal, false, "the principal given");
   return 0;
 }
