@@ -90,11 +90,13 @@ inline int Compare(ExtendedBits a, ExtendedBits b) noexcept {
 // half; the rest, with anything lost before, only has to be nonzero.
 inline ExtendedBits RoundPack(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept {
   if (exponent < 1 || exponent >= kSpecialExponent) return RoundPackOutOfRange(negative, exponent, high, low);
-  if (low > kIntegerBit || (low == kIntegerBit && (high & 1) != 0)) {
-    if (++high == 0) {
-      high = kIntegerBit;
-      if (++exponent == kSpecialExponent) return Pack(negative, kSpecialExponent, kIntegerBit);
-    }
+  // The bits below are as good as random, so the step up is computed rather
+  // than branched on (BM_Batch_QuelborCalcCsv_soft).
+  high += static_cast<std::uint64_t>(low > kIntegerBit) | (static_cast<std::uint64_t>(low == kIntegerBit) & high);
+  if (high == 0) {
+    // Carried out of the significand: 2^64 is 2^63 one binade up.
+    if (++exponent == kSpecialExponent) return Pack(negative, kSpecialExponent, kIntegerBit);
+    high = kIntegerBit;
   }
   return Pack(negative, exponent, high);
 }
@@ -149,38 +151,39 @@ inline void MultiplyFull(std::uint64_t a, std::uint64_t b, std::uint64_t& high, 
 #endif
 }
 
+// The fast paths below select with arithmetic where the condition depends on
+// the operands' bits, which no branch predictor guesses well
+// (BM_Batch_QuelborCalcCsv_soft).
 inline ExtendedBits AddFinite(Unpacked a, Unpacked b) noexcept {
-  if (b.exponent > a.exponent || (b.exponent == a.exponent && b.significand > a.significand)) {
-    const Unpacked larger = b;
-    b = a;
-    a = larger;
-  }
-  // b's significand aligned to a's, with what falls off below 128 bits
-  // jammed into the last bit: it only has to make the rest nonzero.
-  const int shift = a.exponent - b.exponent;
-  std::uint64_t alignedHigh = b.significand, alignedLow = 0;
-  if (shift >= 128) {
+  const bool swap = b.exponent > a.exponent || (b.exponent == a.exponent && b.significand > a.significand);
+  const Unpacked larger = swap ? b : a;
+  const Unpacked smaller = swap ? a : b;
+  // The smaller significand aligned to the larger, with what falls off below
+  // 128 bits jammed into the last bit: it only has to make the rest nonzero.
+  const int shift = larger.exponent - smaller.exponent;
+  std::uint64_t alignedHigh, alignedLow;
+  if (shift < 64) {
+    alignedHigh = smaller.significand >> shift;
+    // Two steps, so that a shift of 0 moves nothing down instead of being undefined.
+    alignedLow = (smaller.significand << 1) << (63 - shift);
+  } else if (shift < 128) {
+    alignedHigh = 0;
+    alignedLow = smaller.significand >> (shift - 64);
+    if (shift > 64 && (smaller.significand << (128 - shift)) != 0) alignedLow |= 1;
+  } else {
     alignedHigh = 0;
     alignedLow = 1;
-  } else if (shift >= 64) {
-    alignedHigh = 0;
-    alignedLow = b.significand >> (shift - 64);
-    if (shift > 64 && (b.significand << (128 - shift)) != 0) alignedLow |= 1;
-  } else if (shift > 0) {
-    alignedHigh = b.significand >> shift;
-    alignedLow = b.significand << (64 - shift);
   }
-  int exponent = a.exponent;
-  std::uint64_t high = a.significand, low = alignedLow;
-  if (a.negative == b.negative) {
+  int exponent = larger.exponent;
+  std::uint64_t high = larger.significand, low = alignedLow;
+  if (larger.negative == smaller.negative) {
     high += alignedHigh;
-    if (high < alignedHigh) {
-      // Carry out of the significand: one place right, the lost bit jammed.
-      low = (low >> 1) | (high << 63) | (low & 1);
-      high = (high >> 1) | kIntegerBit;
-      ++exponent;
-    }
-    return RoundPack(a.negative, exponent, high, low);
+    // A carry out of the significand moves the sum one place right, the lost bit jammed.
+    const std::uint64_t carry = high < alignedHigh ? 1 : 0;
+    low = (low >> carry) | ((high << 63) & (0 - carry)) | (low & carry);
+    high = (high >> carry) | (carry << 63);
+    exponent += static_cast<int>(carry);
+    return RoundPack(larger.negative, exponent, high, low);
   }
   low = 0 - alignedLow;
   high -= alignedHigh + (alignedLow != 0 ? 1 : 0);
@@ -193,46 +196,39 @@ inline ExtendedBits AddFinite(Unpacked a, Unpacked b) noexcept {
     low = 0;
     exponent -= 64;
   }
+  // (low >> 1) >> (63 - normalise) is low >> (64 - normalise), and 0 for a normalise of 0.
   const int normalise = LeadingZeros(high);
-  if (normalise > 0) {
-    high = (high << normalise) | (low >> (64 - normalise));
-    low <<= normalise;
-    exponent -= normalise;
-  }
-  return RoundPack(a.negative, exponent, high, low);
+  high = (high << normalise) | ((low >> 1) >> (63 - normalise));
+  low <<= normalise;
+  exponent -= normalise;
+  return RoundPack(larger.negative, exponent, high, low);
 }
 
 inline ExtendedBits MultiplyFinite(Unpacked a, Unpacked b) noexcept {
   std::uint64_t high, low;
   MultiplyFull(a.significand, b.significand, high, low);
-  int exponent = a.exponent + b.exponent - kBias + 1;
-  if ((high & kIntegerBit) == 0) {
-    high = (high << 1) | (low >> 63);
-    low <<= 1;
-    --exponent;
-  }
+  // The product of two significands in [2^63, 2^64) has bit 127 or bit 126 as its top.
+  const std::uint64_t normalise = (high >> 63) ^ 1;
+  high = (high << normalise) | ((low >> 63) & normalise);
+  low <<= normalise;
+  const int exponent = a.exponent + b.exponent - kBias + 1 - static_cast<int>(normalise);
   return RoundPack(a.negative != b.negative, exponent, high, low);
 }
 
 inline ExtendedBits DivideFinite(Unpacked a, Unpacked b) noexcept {
   // a's significand as a 128-bit dividend placed so that the quotient has
   // bit 63 set: shifted 63 places when it is at least b's, 64 otherwise.
-  int exponent = a.exponent - b.exponent + kBias;
-  std::uint64_t high = a.significand, low = 0;
-  if (a.significand >= b.significand) {
-    high = a.significand >> 1;
-    low = a.significand << 63;
-  } else {
-    --exponent;
-  }
+  const std::uint64_t atLeast = a.significand >= b.significand ? 1 : 0;
+  const int exponent = a.exponent - b.exponent + kBias - 1 + static_cast<int>(atLeast);
+  const std::uint64_t high = a.significand >> atLeast;
+  const std::uint64_t low = (a.significand << 63) & (0 - atLeast);
   std::uint64_t remainder;
   const std::uint64_t quotient = DivideFull(high, low, b.significand, remainder);
-  // The remainder as the bits below the quotient: above, at or below half.
-  std::uint64_t below = 0;
-  if (remainder != 0) {
-    const std::uint64_t complement = b.significand - remainder;
-    below = remainder < complement ? 1 : remainder == complement ? kIntegerBit : kIntegerBit | 1;
-  }
+  // The remainder as the bits below the quotient: above (half and a sticky
+  // bit), at (half) or below half (a sticky bit alone, or nothing when exact).
+  const std::uint64_t complement = b.significand - remainder;
+  const std::uint64_t below = (static_cast<std::uint64_t>(remainder >= complement) << 63) |
+                              (static_cast<std::uint64_t>(remainder != 0) & static_cast<std::uint64_t>(remainder != complement));
   return RoundPack(a.negative != b.negative, exponent, quotient, below);
 }
 
