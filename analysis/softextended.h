@@ -110,35 +110,6 @@ inline void MultiplyPortable(std::uint64_t a, std::uint64_t b, std::uint64_t& hi
   high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
 }
 
-// (high:low) / divisor for a divisor with bit 63 set and high < divisor, so
-// the quotient fits 64 bits: two 64-by-32-bit steps of schoolbook division
-// on 32-bit digits, each estimate corrected at most twice. The compiler's
-// 128-bit division measured no faster.
-inline std::uint64_t DivideFull(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
-                                    std::uint64_t& remainder) noexcept {
-  constexpr std::uint64_t kDigit = std::uint64_t{1} << 32;
-  const std::uint64_t divisorHigh = divisor >> 32, divisorLow = divisor & 0xffffffffu;
-  const std::uint64_t lowHigh = low >> 32, lowLow = low & 0xffffffffu;
-  std::uint64_t q1 = high / divisorHigh;
-  std::uint64_t rest = high - q1 * divisorHigh;
-  while (q1 >= kDigit || q1 * divisorLow > ((rest << 32) | lowHigh)) {
-    --q1;
-    rest += divisorHigh;
-    if (rest >= kDigit) break;
-  }
-  // Wraps modulo 2^64 on purpose: the true value is below the divisor.
-  const std::uint64_t partial = (high << 32) + lowHigh - q1 * divisor;
-  std::uint64_t q0 = partial / divisorHigh;
-  rest = partial - q0 * divisorHigh;
-  while (q0 >= kDigit || q0 * divisorLow > ((rest << 32) | lowLow)) {
-    --q0;
-    rest += divisorHigh;
-    if (rest >= kDigit) break;
-  }
-  remainder = (partial << 32) + lowLow - q0 * divisor;
-  return (q1 << 32) + q0;
-}
-
 // The product on the compiler's 128-bit type where it has one: a single
 // instruction on 64-bit hosts.
 inline void MultiplyFull(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) noexcept {
@@ -149,6 +120,59 @@ inline void MultiplyFull(std::uint64_t a, std::uint64_t b, std::uint64_t& high, 
 #else
   MultiplyPortable(a, b, high, low);
 #endif
+}
+
+// The first 11 bits of the reciprocal, for the top 9 bits of a divisor:
+// floor((2^19 - 3 * 2^8) / d9) for d9 from 256 to 511.
+struct ReciprocalSeeds {
+  std::uint16_t value[256];
+  constexpr ReciprocalSeeds() : value() {
+    for (unsigned i = 0; i < 256; ++i) value[i] = static_cast<std::uint16_t>(((1u << 19) - 3u * (1u << 8)) / (256u + i));
+  }
+};
+constexpr ReciprocalSeeds kReciprocalSeeds;
+
+// floor((2^128 - 1) / d) - 2^64 for d with bit 63 set, by Moller and
+// Granlund's "Improved division by invariant integers": a seed from the
+// table and three Newton steps in plain multiplications, exact for every d.
+// With a constant d, as the calculation's 100 and 12, it folds away.
+inline std::uint64_t Reciprocal(std::uint64_t d) noexcept {
+  const std::uint64_t d0 = d & 1, d40 = (d >> 24) + 1, d63 = (d >> 1) + d0;
+  const std::uint64_t v0 = kReciprocalSeeds.value[(d >> 55) - 256];
+  const std::uint64_t v1 = (v0 << 11) - ((v0 * v0 * d40) >> 40) - 1;
+  const std::uint64_t v2 = (v1 << 13) + ((v1 * ((std::uint64_t{1} << 60) - v1 * d40)) >> 47);
+  const std::uint64_t e = ((v2 >> 1) & (0 - d0)) - v2 * d63;
+  std::uint64_t high, low;
+  MultiplyFull(v2, e, high, low);
+  const std::uint64_t v3 = (v2 << 31) + (high >> 1);
+  // v3 - floor((v3 + 2^64 + 1) * d / 2^64), the last correction.
+  MultiplyFull(v3, d, high, low);
+  low += d;
+  high += (low < d ? 1 : 0) + d;
+  return v3 - high;
+}
+
+// (high:low) / divisor for a divisor with bit 63 set and high < divisor, so
+// the quotient fits 64 bits: one multiplication by the reciprocal and at most
+// two corrections, the first chosen with arithmetic because it goes either
+// way as often (BM_Batch_QuelborCalcCsv_soft).
+inline std::uint64_t DivideFull(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                std::uint64_t& remainder) noexcept {
+  std::uint64_t quotient, fraction;
+  MultiplyFull(Reciprocal(divisor), high, quotient, fraction);
+  fraction += low;
+  quotient += high + (fraction < low ? 1 : 0) + 1;
+  // Wraps modulo 2^64 on purpose: the true remainder is below the divisor.
+  std::uint64_t rest = low - quotient * divisor;
+  const std::uint64_t over = 0 - static_cast<std::uint64_t>(rest > fraction);
+  quotient += over;
+  rest += over & divisor;
+  if (rest >= divisor) {
+    ++quotient;
+    rest -= divisor;
+  }
+  remainder = rest;
+  return quotient;
 }
 
 // The fast paths below select with arithmetic where the condition depends on

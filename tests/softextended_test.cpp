@@ -363,6 +363,43 @@ TEST(SoftExtended, MultipliesOnHalvesAsOn128Bits) {
     ASSERT_EQ(low, expectedLow) << a << " * " << b;
   }
 }
+
+// The reciprocal and the division on it against the compiler's 128-bit
+// division, on divisors at the ends of the range and of each seed's span,
+// and dividends just below the divisor.
+TEST(SoftExtended, DividesByTheReciprocalAsOn128Bits) {
+  using quelbor::softextended::DivideFull;
+  using quelbor::softextended::Reciprocal;
+  __extension__ using U128 = unsigned __int128;
+  std::mt19937_64 random(128);
+  for (int run = 0; run < 400000; ++run) {
+    std::uint64_t divisor = random() | kOne;
+    switch (run % 4) {
+      case 0: divisor = kOne | (random() >> (1 + run % 63)); break;           // just above 2^63
+      case 1: divisor = ~(random() >> (1 + run % 63)); break;                  // just below 2^64
+      case 2: {
+        // The first or the last few divisors that share a seed: the top 9 bits.
+        const std::uint64_t top = divisor & ~(~std::uint64_t{0} >> 9), span = (std::uint64_t{1} << 55) - 1;
+        divisor = top | (run % 8 < 4 ? random() >> 60 : span - (random() >> 60));
+        break;
+      }
+      default: break;
+    }
+    if (run == 0) divisor = kOne;
+    if (run == 1) divisor = ~std::uint64_t{0};
+    divisor |= kOne;
+    const U128 exact = ~U128{0} / divisor - (U128{1} << 64);
+    ASSERT_EQ(Reciprocal(divisor), static_cast<std::uint64_t>(exact)) << divisor;
+    std::uint64_t high = random() % divisor;
+    if (run % 3 == 0) high = divisor - 1 - (random() >> (1 + run % 63)) % divisor;
+    const std::uint64_t low = run % 5 == 0 ? ~std::uint64_t{0} : random() >> (run % 64);
+    const U128 dividend = (U128{high} << 64) | low;
+    std::uint64_t remainder;
+    const std::uint64_t quotient = DivideFull(high, low, divisor, remainder);
+    ASSERT_EQ(quotient, static_cast<std::uint64_t>(dividend / divisor)) << high << ":" << low << " / " << divisor;
+    ASSERT_EQ(remainder, static_cast<std::uint64_t>(dividend % divisor)) << high << ":" << low << " / " << divisor;
+  }
+}
 #endif
 
 // --- Against the x87 ------------------------------------------------------------
