@@ -130,9 +130,10 @@ constexpr PowersOfTenU64 kIntegerPowers;
 // Needs 0 <= s < 10^18 < 2^63.
 std::uint64_t RoundToInteger(Extended scaled, int digitCount) noexcept {
   const Extended shifted = scaled + 0x1p63;
-  if (digitCount <= 15) {
+  if (!QUELBOR_SOFT_EXTENDED && digitCount <= 15) {
     // Below 10^15 < 2^53 the integer passes exactly through a double, which
-    // leaves the FPU more cheaply than the 10-byte value does.
+    // leaves the FPU more cheaply than the 10-byte value does; the software
+    // type's bits are at hand (BM_Format7_FormatSignificant_soft).
     return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<double>(shifted - 0x1p63)));
   }
   return quelbor::BitsOf(shifted).significand & ~(std::uint64_t{1} << 63);

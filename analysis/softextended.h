@@ -298,7 +298,8 @@ class SoftExtended {
     if (softextended::IsNormal(bits_) && exponent >= 1 && exponent < 0x7ff) {
       std::uint64_t significand = bits_.significand >> 11;
       const std::uint64_t rest = bits_.significand & 0x7ff;
-      if (rest > 0x400 || (rest == 0x400 && (significand & 1) != 0)) ++significand;
+      // Ties to even, computed as RoundPack computes it.
+      significand += static_cast<std::uint64_t>(rest > 0x400) | (static_cast<std::uint64_t>(rest == 0x400) & significand);
       // A carry to 2^53 lands in the exponent field, which is what it means.
       bits = (static_cast<std::uint64_t>(softextended::Negative(bits_)) << 63) +
              (static_cast<std::uint64_t>(exponent - 1) << 52) + significand;
@@ -358,7 +359,9 @@ class SoftExtended {
   }
 
  private:
-  static SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract) noexcept {
+  // Inlined into every sum, where a call cost about as much as the addition
+  // (BM_Batch_QuelborCalcCsv_soft).
+  [[gnu::always_inline]] static SoftExtended Add(SoftExtended a, SoftExtended b, bool subtract) noexcept {
     using namespace softextended;
     if (IsNormal(a.bits_)) {
       if (IsNormal(b.bits_)) {
