@@ -175,13 +175,23 @@ inline std::uint64_t DivideFull(std::uint64_t high, std::uint64_t low, std::uint
   return quotient;
 }
 
+// ifTrue or ifFalse by a mask, where a compiler would keep to a branch
+// (BM_Batch_QuelborCalcCsv_soft). T is an integer type or bool.
+template <typename T>
+inline T Select(bool condition, T ifTrue, T ifFalse) noexcept {
+  const std::uint64_t mask = 0 - static_cast<std::uint64_t>(condition);
+  return static_cast<T>((static_cast<std::uint64_t>(ifTrue) & mask) | (static_cast<std::uint64_t>(ifFalse) & ~mask));
+}
+
 // The fast paths below select with arithmetic where the condition depends on
 // the operands' bits, which no branch predictor guesses well
 // (BM_Batch_QuelborCalcCsv_soft).
 inline ExtendedBits AddFinite(Unpacked a, Unpacked b) noexcept {
-  const bool swap = b.exponent > a.exponent || (b.exponent == a.exponent && b.significand > a.significand);
-  const Unpacked larger = swap ? b : a;
-  const Unpacked smaller = swap ? a : b;
+  const bool swap = (b.exponent > a.exponent) | ((b.exponent == a.exponent) & (b.significand > a.significand));
+  const Unpacked larger = {Select(swap, b.significand, a.significand), Select(swap, b.exponent, a.exponent),
+                           Select(swap, b.negative, a.negative)};
+  const Unpacked smaller = {Select(swap, a.significand, b.significand), Select(swap, a.exponent, b.exponent),
+                            Select(swap, a.negative, b.negative)};
   // The smaller significand aligned to the larger, with what falls off below
   // 128 bits jammed into the last bit: it only has to make the rest nonzero.
   const int shift = larger.exponent - smaller.exponent;
