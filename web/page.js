@@ -74,8 +74,9 @@
     return bytes;
   }
 
-  // The edit fields do not scroll: an insertion that would make the text wider
-  // than the field's visible width (less the caret) is refused whole.
+  // The edit fields do not scroll: typing that would make the text wider than
+  // the field's visible width (less the caret) is refused with a beep, and a
+  // paste or drop keeps only the longest start of its text that fits.
   function Fits(input, text) {
     const visible = input.clientWidth - 4;  // 2 px of margin a side inside the border
     return WindowTextBytes(text).length <= kEditLimit && TextWidth(text) + kCursorWidth <= visible;
@@ -88,9 +89,18 @@
       if (!event.inputType.startsWith('insert') || event.inputType === 'insertLineBreak') return;
       const typed = event.data !== null ? event.data
                   : event.dataTransfer !== null ? event.dataTransfer.getData('text/plain') : '';
-      const value = input.value;
-      const after = value.slice(0, input.selectionStart) + typed + value.slice(input.selectionEnd);
-      if (!Fits(input, after)) event.preventDefault();
+      const before = input.value.slice(0, input.selectionStart);
+      const rest = input.value.slice(input.selectionEnd);
+      if (Fits(input, before + typed + rest)) return;
+      event.preventDefault();
+      Beep();
+      if (!event.inputType.startsWith('insertFrom')) return;
+      const characters = [...typed];
+      let kept = 0;
+      while (kept < characters.length && Fits(input, before + characters.slice(0, kept + 1).join('') + rest)) ++kept;
+      if (kept === 0) return;
+      input.setRangeText(characters.slice(0, kept).join(''), input.selectionStart, input.selectionEnd, 'end');
+      input.dispatchEvent(new Event('input', { bubbles: true }));
     });
   }
 

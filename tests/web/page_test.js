@@ -308,20 +308,26 @@ Case('each field takes as much typing as the desktop dialog\'s', async (browser)
     }
     assert.deepEqual(kept, desktop, JSON.stringify(texts[i]));
   }
-  // A paste that would not fit is refused whole; one that fits goes in.
+  // A paste keeps the longest start of its text that fits, as typing the same
+  // characters would; one that fits goes in whole.
   await page.evaluate(() => { document.getElementById('visa').value = ''; });
   await page.focus('#visa');
-  for (const [text, kept] of [['8'.repeat(30), ''], ['1234', '1234']]) {
+  await page.keyboard.type('8'.repeat(30));
+  const typedEights = await page.evaluate(() => document.getElementById('visa').value);
+  assert.ok(typedEights.length > 0 && typedEights.length < 30, 'typing stops at the visible width');
+  for (const [text, kept] of [['8'.repeat(30), typedEights], ['1234', '1234']]) {
     await page.evaluate((pasted) => {
+      const field = document.getElementById('visa');
+      field.value = '';
       const data = new DataTransfer();
       data.setData('text/plain', pasted);
-      const field = document.getElementById('visa');
-      if (field.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertFromPaste', dataTransfer: data,
-                                                               cancelable: true, bubbles: true }))) {
+      if (field.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertFromPaste', data: pasted,
+                                                               dataTransfer: data, cancelable: true,
+                                                               bubbles: true }))) {
         field.setRangeText(pasted, field.selectionStart, field.selectionEnd, 'end');
       }
     }, text);
-    assert.equal(await page.evaluate(() => document.getElementById('visa').value), kept);
+    assert.equal(await page.evaluate(() => document.getElementById('visa').value), kept, text);
   }
 });
 
