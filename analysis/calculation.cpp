@@ -57,7 +57,10 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
       Extended{in.visanum} + in.mcnum + in.carnum + in.storecr1num + in.storecr2num +
       in.storecr3num + in.studentnum + in.childnum + in.othernum);
 
-  const double base = static_cast<double>(1 + Extended{in.interestnum} / 100 / 12);
+  // The base and the payment's numerator take the same monthly rate, rounded
+  // in the same steps, so it is computed once.
+  const Extended monthlyRate = Extended{in.interestnum} / 100 / 12;
+  const double base = static_cast<double>(1 + monthlyRate);
   const double exponent = static_cast<double>(Extended{in.termnum} * 12);
   // NaN fails every comparison, so each of these also refuses a NaN input.
   bool describesLoan = exponent > 0 && base > 0;
@@ -69,7 +72,7 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
     const double growth = WithX86DefaultNaN(std::pow(base, exponent), base, exponent);
     describesLoan = describesLoan && growth > 0;
     const Extended denominator = 1 - 1 / Extended{growth};
-    const Extended numerator = Extended{in.interestnum} / 100 / 12 * in.principlenum;
+    const Extended numerator = monthlyRate * in.principlenum;
     paymentnum = static_cast<double>(numerator / denominator);
   }
 
