@@ -185,8 +185,9 @@ inline T Select(bool condition, T ifTrue, T ifFalse) noexcept {
 
 // The fast paths below select with arithmetic where the condition depends on
 // the operands' bits, which no branch predictor guesses well
-// (BM_Batch_QuelborCalcCsv_soft).
-inline ExtendedBits AddFinite(Unpacked a, Unpacked b) noexcept {
+// (BM_Batch_QuelborCalcCsv_soft). The addition is forced inline, as its
+// callers are, so that the calculation's chain of sums makes no calls.
+[[gnu::always_inline]] inline ExtendedBits AddFinite(Unpacked a, Unpacked b) noexcept {
   const bool swap = (b.exponent > a.exponent) | ((b.exponent == a.exponent) & (b.significand > a.significand));
   const Unpacked larger = {Select(swap, b.significand, a.significand), Select(swap, b.exponent, a.exponent),
                            Select(swap, b.negative, a.negative)};
@@ -328,8 +329,14 @@ class SoftExtended {
   }
   ExtendedBits Bits() const noexcept { return bits_; }
 
-  friend SoftExtended operator+(SoftExtended a, SoftExtended b) noexcept { return Add(a, b, false); }
-  friend SoftExtended operator-(SoftExtended a, SoftExtended b) noexcept { return Add(a, b, true); }
+  // Inlined too, or the compiler keeps one copy of each and calls it
+  // (BM_Batch_QuelborCalcCsv_soft).
+  [[gnu::always_inline]] friend SoftExtended operator+(SoftExtended a, SoftExtended b) noexcept {
+    return Add(a, b, false);
+  }
+  [[gnu::always_inline]] friend SoftExtended operator-(SoftExtended a, SoftExtended b) noexcept {
+    return Add(a, b, true);
+  }
   friend SoftExtended operator*(SoftExtended a, SoftExtended b) noexcept {
     using namespace softextended;
     if (IsNormal(a.bits_) && IsNormal(b.bits_)) {
