@@ -40,7 +40,8 @@ deps:
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
 
-release asan aarch64: deps
+# wasm is the page and its WebAssembly module, into build/web.
+release asan aarch64 wasm: deps
 	cmake --preset $@
 	cmake --build --preset $@ -j $(JOBS)
 
@@ -51,11 +52,6 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	fuzz/run.sh build/fuzz/fuzz/fuzzers.txt $(FUZZ_SECONDS) build/fuzz/run
-
-# The page and its WebAssembly module, into build/web.
-wasm: deps
-	cmake --preset wasm
-	cmake --build --preset wasm -j $(JOBS)
 
 # The page's tests drive chromium through the pinned npm packages.
 node-deps: $(NODE_DIR)/node_modules/.package-lock.json

@@ -57,7 +57,7 @@ struct FieldText {
 
 class Batch {
  public:
-  Batch(int input, RowSink& output, const BatchOptions& options)
+  Batch(int input, RowSink& output, const RunOptions& options)
       : input_(input),
         options_(options),
         resultColumns_(ResultColumns(options.maxPrinciple)),
@@ -95,7 +95,7 @@ class Batch {
   std::size_t ReadBlock(char* block);
 
   int input_;
-  BatchOptions options_;
+  RunOptions options_;
   std::vector<const char*> resultColumns_;
   csv_parser parser_{};
   TextFields fields_;
@@ -385,7 +385,7 @@ ExitStatus Batch::Run() {
 
 }  // namespace
 
-ExitStatus RunBatch(int input, RowSink& output, const BatchOptions& options) {
+ExitStatus RunBatch(int input, RowSink& output, const RunOptions& options) {
   Batch batch(input, output, options);
   return batch.Run();
 }

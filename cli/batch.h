@@ -16,13 +16,15 @@ enum ExitStatus : int {
   kExitRefused = 3,   // --strict refused a field of at least one row; every row is written
 };
 
-struct BatchOptions {
-  // Refuse a row whose field text StrictRefusal refuses: it is written with
-  // empty results and the reasons as its warnings.
+// What quelbor-calc's options ask of one scenario or of every row of a batch.
+struct RunOptions {
+  // Refuse a field text that StrictRefusal refuses: a scenario gives only
+  // the reasons, a batch row is written with empty results and the reasons
+  // as its warnings.
   bool strict = false;
-  // Add max_principle: the largest principal the row's other figures allow.
+  // Add max_principle: the largest principal the other figures allow.
   bool maxPrinciple = false;
-  // Write JSON Lines instead of CSV.
+  // Write JSON (JSON Lines in a batch) instead of text or CSV.
   bool json = false;
 };
 
@@ -36,7 +38,7 @@ extern volatile std::sig_atomic_t gBatchStop;
 // appended to `output`, as CSV or as JSON Lines, in whole rows only. On a fault, writes every complete row before it, then
 // one line naming the fault (and the input line) on stderr, and returns
 // kExitBadInput. Lines are counted at LF, CRLF and a lone CR.
-ExitStatus RunBatch(int input, RowSink& output, const BatchOptions& options);
+ExitStatus RunBatch(int input, RowSink& output, const RunOptions& options);
 
 }  // namespace quelbor
 

@@ -124,13 +124,7 @@ int WriteOutput(const std::string& text) {
   return quelbor::kExitBadInput;
 }
 
-struct ScenarioOptions {
-  bool strict = false;
-  bool maxPrinciple = false;
-  bool json = false;
-};
-
-int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount], const ScenarioOptions& options) {
+int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount], const quelbor::RunOptions& options) {
   if (options.strict) {
     bool refused = false;
     for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
@@ -218,7 +212,7 @@ int main(int argc, char** argv) {
 
   std::string texts[quelbor::kInputFieldCount];
   bool csv = false;
-  ScenarioOptions options;
+  quelbor::RunOptions options;
   app.add_flag("--csv", csv, "Calculate every row of CSV from standard input");
   app.add_flag("--strict", options.strict,
                "Refuse a field text that is not one decimal number (see Strict)");
@@ -261,11 +255,7 @@ int main(int argc, char** argv) {
     }
     CatchStopSignals();
     quelbor::FdSink output(STDOUT_FILENO);
-    quelbor::BatchOptions batchOptions;
-    batchOptions.strict = options.strict;
-    batchOptions.maxPrinciple = options.maxPrinciple;
-    batchOptions.json = options.json;
-    const int status = quelbor::RunBatch(STDIN_FILENO, output, batchOptions);
+    const int status = quelbor::RunBatch(STDIN_FILENO, output, options);
     if (quelbor::gBatchStop != 0) {
       // End as the signal would have ended the program, for the shell to see.
       std::signal(quelbor::gBatchStop, SIG_DFL);

@@ -128,14 +128,14 @@ struct Run {
   std::string out;
 };
 
-Run RunOn(int input, const quelbor::BatchOptions& options) {
+Run RunOn(int input, const quelbor::RunOptions& options) {
   if (lseek(input, 0, SEEK_SET) != 0) Fail("cannot rewind the input file");
   StringSink output;
   const quelbor::ExitStatus status = quelbor::RunBatch(input, output, options);
   return {status, std::move(output.text)};
 }
 
-std::string Named(const quelbor::BatchOptions& options) {
+std::string Named(const quelbor::RunOptions& options) {
   std::string name = "the run";
   if (options.strict) name += " --strict";
   if (options.maxPrinciple) name += " --max-principle";
@@ -151,7 +151,7 @@ bool IsCents(const std::string& text) {
 }
 
 // Checks a CSV run of the input `given` and returns the rows it wrote.
-Table CheckCsv(const Table& given, const Run& run, const quelbor::BatchOptions& options) {
+Table CheckCsv(const Table& given, const Run& run, const quelbor::RunOptions& options) {
   // --strict refuses rows but still writes every one.
   const bool wholeRun = run.status == quelbor::kExitOk || (options.strict && run.status == quelbor::kExitRefused);
   const std::string name = Named(options);
@@ -211,7 +211,7 @@ bool HasDuplicateKeys(const Row& header) {
 // with the same options, whose rows are `csv`: one object per row, keyed by
 // the header's names, holding what the CSV row holds.
 void CheckJson(const Table& given, const Run& csvRun, const Table& csv, const Run& run,
-               const quelbor::BatchOptions& options) {
+               const quelbor::RunOptions& options) {
   const std::string name = Named(options);
   // Names that are one key once replaced cannot be JSON keys: only JSON
   // refuses such a header.
@@ -307,7 +307,7 @@ void Check(int input, const Table& given, bool strict) {
   Run runs[2];
   Table tables[2];
   for (const bool maxPrinciple : {false, true}) {
-    quelbor::BatchOptions options;
+    quelbor::RunOptions options;
     options.strict = strict;
     options.maxPrinciple = maxPrinciple;
     Run& csvRun = runs[maxPrinciple];
