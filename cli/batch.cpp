@@ -1,5 +1,6 @@
-// quelbor-calc --csv: libcsv reads, each complete row is calculated, and the
-// row writer hands the output on in whole rows.
+// quelbor-calc --csv: libcsv reads (a line without quotes is split here),
+// each complete row is calculated, and the row writer hands the output on in
+// whole rows.
 #include "batch.h"
 
 #include <csv.h>
@@ -48,11 +49,14 @@ std::string Loosened(std::string_view name) {
 }
 
 // A field's text of the current row: its start, enough for the calculation
-// and for a message quoting it, and its full length.
+// and for a message quoting it, and its full length. The start is copied
+// only from libcsv, which reuses its cell buffer; a plain line stays put in
+// the input block until its row has been written.
 struct FieldText {
-  char start[kQuotedChars];
+  const char* data;
   std::size_t length;
-  std::string_view Kept() const { return {start, std::min(length, kQuotedChars)}; }
+  char copy[kQuotedChars];
+  std::string_view Kept() const { return {data, std::min(length, kQuotedChars)}; }
 };
 
 class Batch {
@@ -72,10 +76,12 @@ class Batch {
 
  private:
   static void OnCell(void* data, std::size_t length, void* self) {
-    static_cast<Batch*>(self)->Cell(std::string_view(static_cast<const char*>(data), length));
+    static_cast<Batch*>(self)->Cell<true>(std::string_view(static_cast<const char*>(data), length));
   }
   static void OnRowEnd(int terminator, void* self) { static_cast<Batch*>(self)->RowEnd(terminator); }
 
+  // `kCopy`: the cell's bytes are gone once the call returns.
+  template <bool kCopy>
   void Cell(std::string_view cell);
   // The cells that are no row's, out of line, so that the path every other
   // cell takes needs no stack frame (bench/batch_bench.cpp).
@@ -86,6 +92,8 @@ class Batch {
   void WriteResults();
   // Feeds one piece of input that ends at a line end or at the block's end.
   bool Parse(const char* data, std::size_t length, bool endsLine);
+  // Reports the cells and the end of a whole line that holds no quote.
+  void ParsePlainLine(const char* data, std::size_t length);
   // Feeds a block, piece by piece, line ends counted.
   void ParseBlock(const char* block, std::size_t size);
   // Remembers the first fault; later ones follow from it.
@@ -123,6 +131,7 @@ class Batch {
   bool lineStartedQuoted_ = false;
   bool atLineStart_ = true;
   bool crEndedBlock_ = false;    // the last block ended in CR, which ended a line
+  bool fedLineEnd_ = true;       // libcsv's last byte was a line end, or it has had none
 
   bool failed_ = false;
   bool stopped_ = false;  // a stop was asked for
@@ -135,6 +144,7 @@ void Batch::Fail(std::uint64_t line, const std::string& message) {
   error_ = "line " + std::to_string(line) + ": " + message;
 }
 
+template <bool kCopy>
 void Batch::Cell(std::string_view cell) {
   ++events_;
   if (failed_) return;
@@ -143,10 +153,13 @@ void Batch::Cell(std::string_view cell) {
   out_.Cell(cell);
   const int field = columnField_[column_++];
   if (field == kNoField) return;
-  // libcsv reuses its cell buffer, so the text is kept until the row's end.
   FieldText& text = fieldTexts_[field];
   text.length = cell.size();
-  if (!cell.empty()) std::memcpy(text.start, cell.data(), std::min(cell.size(), kQuotedChars));
+  text.data = cell.data();
+  if (kCopy) {
+    if (!cell.empty()) std::memcpy(text.copy, cell.data(), std::min(cell.size(), kQuotedChars));
+    text.data = text.copy;
+  }
   givenFields_[givenCount_++] = static_cast<Field>(field);
 }
 
@@ -248,7 +261,17 @@ bool Batch::Parse(const char* data, std::size_t length, bool endsLine) {
     lineEvents_ = events_;
     if (!lineStartedQuoted_) rowLine_ = line_;
   }
-  const std::size_t parsed = csv_parse(&parser_, data, length, OnCell, OnRowEnd, this);
+  // libcsv is at a row's start exactly when its last byte ended a line
+  // outside quotes; from there a line without quotes is its cells split at
+  // every comma, which is faster done here (bench/batch_bench.cpp).
+  const bool atRowStart = fedLineEnd_ && parser_.quoted == 0;
+  std::size_t parsed = length;
+  if (endsLine && atRowStart && std::memchr(data, '"', length) == nullptr) {
+    ParsePlainLine(data, length);
+  } else {
+    fedLineEnd_ = data[length - 1] == '\n' || data[length - 1] == '\r';
+    parsed = csv_parse(&parser_, data, length, OnCell, OnRowEnd, this);
+  }
   if (failed_ || out_.Failed()) return false;
   if (parsed < length) {
     if (csv_error(&parser_) != CSV_EPARSE) {
@@ -268,6 +291,23 @@ bool Batch::Parse(const char* data, std::size_t length, bool endsLine) {
     atLineStart_ = true;
   }
   return true;
+}
+
+void Batch::ParsePlainLine(const char* data, std::size_t length) {
+  // Its line end is LF, CRLF or a lone CR; libcsv reports the first byte of
+  // it, and an empty line is no row.
+  int terminator = static_cast<unsigned char>(data[--length]);
+  if (terminator == '\n' && length > 0 && data[length - 1] == '\r') terminator = data[--length];
+  if (length == 0) return;
+  const char* const end = data + length;
+  for (;;) {
+    const char* const comma = static_cast<const char*>(std::memchr(data, ',', static_cast<std::size_t>(end - data)));
+    if (comma == nullptr) break;
+    Cell<false>(std::string_view(data, static_cast<std::size_t>(comma - data)));
+    data = comma + 1;
+  }
+  Cell<false>(std::string_view(data, static_cast<std::size_t>(end - data)));
+  RowEnd(terminator);
 }
 
 void Batch::ParseBlock(const char* block, std::size_t size) {

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 # Writes a quelbor-calc --csv batch of varied rows to standard output, the
 # same rows on every run: amounts as typed, blanks, special words, zero and
-# negative rates, huge and tiny values, junk and long texts.
+# negative rates, huge and tiny values, junk and long texts. The same cells
+# can come quoted or as they are, and with any line ends.
+import argparse
 import csv
+import io
 import random
 import sys
 
@@ -50,13 +53,37 @@ def term(rng):
     return amount(rng)
 
 def main():
+    parser = argparse.ArgumentParser(description="Writes a varied quelbor-calc --csv batch.")
+    parser.add_argument("rows", nargs="?", type=int, default=12000)
+    parser.add_argument("--quote-all", action="store_true",
+                        help="quote every cell, which leaves every cell's text as it is")
+    parser.add_argument("--mixed-line-ends", action="store_true",
+                        help="end the header in CRLF and each row in LF, CRLF or a lone CR, "
+                             "with empty lines after some")
+    options = parser.parse_args()
     rng = random.Random(20240612)
-    rows = int(sys.argv[1]) if len(sys.argv) > 1 else 12000
-    writer = csv.writer(sys.stdout, lineterminator="\n")
-    writer.writerow(["id"] + FIELDS)
-    for row in range(rows):
+    # Its own generator, so that the cells are the same whatever the line ends.
+    line_ends = random.Random(20240613)
+    line = io.StringIO()
+    writer = csv.writer(line, lineterminator="", quoting=csv.QUOTE_ALL if options.quote_all else csv.QUOTE_MINIMAL)
+
+    def write(cells, header=False):
+        line.seek(0)
+        line.truncate()
+        writer.writerow(cells)
+        end = "\n"
+        if options.mixed_line_ends and header:
+            end = "\r\n"  # which the output's line ends follow
+        elif options.mixed_line_ends:
+            end = line_ends.choice(["\n", "\r\n", "\r"])
+            if line_ends.randrange(8) == 0:
+                end += line_ends.choice(["\n", "\r\n", "\r"])
+        sys.stdout.write(line.getvalue() + end)
+
+    write(["id"] + FIELDS, header=True)
+    for row in range(options.rows):
         cells = [amount(rng) for _ in range(9)] + [amount(rng), rate(rng), term(rng), amount(rng)]
-        writer.writerow(["R%d" % row] + cells)
+        write(["R%d" % row] + cells)
 
 if __name__ == "__main__":
     main()
