@@ -76,12 +76,15 @@ class Batch {
 
  private:
   static void OnCell(void* data, std::size_t length, void* self) {
-    static_cast<Batch*>(self)->Cell<true>(std::string_view(static_cast<const char*>(data), length));
+    static_cast<Batch*>(self)->Cell<From::kLibcsv>(std::string_view(static_cast<const char*>(data), length));
   }
   static void OnRowEnd(int terminator, void* self) { static_cast<Batch*>(self)->RowEnd(terminator); }
 
-  // `kCopy`: the cell's bytes are gone once the call returns.
-  template <bool kCopy>
+  // Where a cell comes from: libcsv's buffer, which it reuses, or a plain
+  // line, which stays put until its row is written and may have gone to the
+  // writer whole.
+  enum class From { kLibcsv, kLine, kWrittenLine };
+  template <From kFrom>
   void Cell(std::string_view cell);
   // The cells that are no row's, out of line, so that the path every other
   // cell takes needs no stack frame (bench/batch_bench.cpp).
@@ -94,6 +97,9 @@ class Batch {
   bool Parse(const char* data, std::size_t length, bool endsLine);
   // Reports the cells and the end of a whole line that holds no quote.
   void ParsePlainLine(const char* data, std::size_t length);
+  // Reports the cells of such a line, without its line end.
+  template <From kFrom>
+  void SplitPlainLine(const char* data, std::size_t length);
   // Feeds a block, piece by piece, line ends counted.
   void ParseBlock(const char* block, std::size_t size);
   // Remembers the first fault; later ones follow from it.
@@ -144,19 +150,19 @@ void Batch::Fail(std::uint64_t line, const std::string& message) {
   error_ = "line " + std::to_string(line) + ": " + message;
 }
 
-template <bool kCopy>
+template <Batch::From kFrom>
 void Batch::Cell(std::string_view cell) {
   ++events_;
   if (failed_) return;
   if (inHeader_) return HeaderCell(cell);
   if (column_ == columnField_.size()) return FailTooManyCells();
-  out_.Cell(cell);
+  if (kFrom != From::kWrittenLine) out_.Cell(cell);
   const int field = columnField_[column_++];
   if (field == kNoField) return;
   FieldText& text = fieldTexts_[field];
   text.length = cell.size();
   text.data = cell.data();
-  if (kCopy) {
+  if (kFrom == From::kLibcsv) {
     if (!cell.empty()) std::memcpy(text.copy, cell.data(), std::min(cell.size(), kQuotedChars));
     text.data = text.copy;
   }
@@ -299,15 +305,24 @@ void Batch::ParsePlainLine(const char* data, std::size_t length) {
   int terminator = static_cast<unsigned char>(data[--length]);
   if (terminator == '\n' && length > 0 && data[length - 1] == '\r') terminator = data[--length];
   if (length == 0) return;
+  if (!inHeader_ && out_.JoinedCells(std::string_view(data, length))) {
+    SplitPlainLine<From::kWrittenLine>(data, length);
+  } else {
+    SplitPlainLine<From::kLine>(data, length);
+  }
+  RowEnd(terminator);
+}
+
+template <Batch::From kFrom>
+void Batch::SplitPlainLine(const char* data, std::size_t length) {
   const char* const end = data + length;
   for (;;) {
     const char* const comma = static_cast<const char*>(std::memchr(data, ',', static_cast<std::size_t>(end - data)));
     if (comma == nullptr) break;
-    Cell<false>(std::string_view(data, static_cast<std::size_t>(comma - data)));
+    Cell<kFrom>(std::string_view(data, static_cast<std::size_t>(comma - data)));
     data = comma + 1;
   }
-  Cell<false>(std::string_view(data, static_cast<std::size_t>(end - data)));
-  RowEnd(terminator);
+  Cell<kFrom>(std::string_view(data, static_cast<std::size_t>(end - data)));
 }
 
 void Batch::ParseBlock(const char* block, std::size_t size) {

@@ -1,6 +1,8 @@
 // CSV cells, quoted only where they must be.
 #include "csvwriter.h"
 
+#include <cstring>
+
 namespace quelbor {
 namespace {
 
@@ -56,6 +58,19 @@ void CsvRowWriter::Cell(std::string_view text) {
   }
   *next++ = '"';
   Commit(static_cast<std::size_t>(next - begin));
+}
+
+bool CsvRowWriter::JoinedCells(std::string_view cells) {
+  // memchr looks at many bytes at once; numbers hold none of these.
+  for (const char c : {'"', '\r', '\n', ' ', '\t'}) {
+    if (std::memchr(cells.data(), c, cells.size()) != nullptr) return false;
+  }
+  char* const begin = Room(cells.size() + 1);
+  char* next = begin;
+  if (!FirstCell()) *next++ = ',';
+  std::memcpy(next, cells.data(), cells.size());
+  Commit(static_cast<std::size_t>(next - begin) + cells.size());
+  return true;
 }
 
 void CsvRowWriter::Results(const RowResults& results) {
