@@ -61,7 +61,10 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
   // in the same steps, so it is computed once.
   const Extended monthlyRate = Extended{in.interestnum} / 100 / 12;
   const double base = static_cast<double>(1 + monthlyRate);
-  const double exponent = static_cast<double>(Extended{in.termnum} * 12);
+  // A double times 12 is exact in the extended type, so the only rounding is
+  // the one to double, which the double product makes alike, NaN and
+  // overflow included. The same holds for the cents below, times 100.
+  const double exponent = in.termnum * 12;
   // NaN fails every comparison, so each of these also refuses a NaN input.
   bool describesLoan = exponent > 0 && base > 0;
   double paymentnum;
@@ -78,9 +81,11 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
 
   // Half-up on the magnitude: the sign of the payment is dropped here.
   const double power = std::pow(10.0, 2.0);
-  const double tempnum = static_cast<double>(Extended{std::fabs(paymentnum)} * power);
-  const double paymentrnd =
-      static_cast<double>(Extended{std::floor(static_cast<double>(tempnum + Extended{0.5}))} / power);
+  const double tempnum = std::fabs(paymentnum) * power;
+  // tempnum + 0.5 is exact in the extended type from 2^-11 to 2^63, so it
+  // rounds once, as the double sum does; from 2^63 up both sums give tempnum,
+  // and below 2^-11 both lie in [0.5, 1), where floor gives 0 however they round.
+  const double paymentrnd = static_cast<double>(Extended{std::floor(tempnum + 0.5)} / power);
 
   const double totalmonthexp = static_cast<double>(Extended{totalnum} + paymentrnd);
   const double percentnum = static_cast<double>(Extended{totalmonthexp} / in.incomenum);

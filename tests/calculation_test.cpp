@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "extended.h"
 
 namespace {
 
@@ -237,6 +243,80 @@ TEST(ComputeFigures, MatchesTheRunOverTexts) {
   EXPECT_EQ(figures.paymentrnd, 202.76);
   EXPECT_EQ(figures.percentnum, (250 + 202.76) / 3000);
   EXPECT_EQ(figures.verdict, quelbor::Verdict::kWithinShare);
+}
+
+// The figures with every step in the extended type, as the arithmetic is
+// written: ComputeFigures does some of the exact steps in double.
+quelbor::LoanFigures LiteralFigures(const quelbor::LoanInputs& in) {
+  using quelbor::Extended;
+  const double totalnum = static_cast<double>(Extended{in.visanum} + in.mcnum + in.carnum + in.storecr1num +
+                                              in.storecr2num + in.storecr3num + in.studentnum + in.childnum +
+                                              in.othernum);
+  const Extended monthlyRate = Extended{in.interestnum} / 100 / 12;
+  const double base = static_cast<double>(1 + monthlyRate);
+  const double exponent = static_cast<double>(Extended{in.termnum} * 12);
+  double paymentnum;
+  if (base == 1.0 && exponent != 0.0) {
+    paymentnum = static_cast<double>(Extended{in.principlenum} / exponent);
+  } else {
+    double growth = std::pow(base, exponent);
+    if (growth != growth && base == base && exponent == exponent) growth = -std::numeric_limits<double>::quiet_NaN();
+    paymentnum = static_cast<double>(monthlyRate * in.principlenum / (1 - 1 / Extended{growth}));
+  }
+  const double power = std::pow(10.0, 2.0);
+  const double tempnum = static_cast<double>(Extended{std::fabs(paymentnum)} * power);
+  const double paymentrnd =
+      static_cast<double>(Extended{std::floor(static_cast<double>(tempnum + Extended{0.5}))} / power);
+  const double totalmonthexp = static_cast<double>(Extended{totalnum} + paymentrnd);
+  const double percentnum = static_cast<double>(Extended{totalmonthexp} / in.incomenum);
+  return {totalnum, paymentrnd, percentnum, quelbor::Verdict::kNone};
+}
+
+std::uint64_t Bits(double value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// Inputs across the whole range, with tiny payments (whose cents are below
+// 2^-11), terms of every exponent, NaNs of both signs and no interest.
+double DrawInput(std::mt19937_64& random) {
+  static const double kSpecial[] = {0.0, -0.0, 1.0, 12.0, 1e-300, 5e-324, 1e300, 1.7e308,
+                                    std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity(),
+                                    std::numeric_limits<double>::quiet_NaN(),
+                                    -std::numeric_limits<double>::quiet_NaN()};
+  switch (random() % 4) {
+    case 0: {
+      const std::uint64_t bits = random();
+      double value;
+      std::memcpy(&value, &bits, sizeof value);
+      return value;
+    }
+    case 1:
+      return std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 200) - 160);
+    case 2:
+      return static_cast<double>(random() % 1000000) / 100;
+    default:
+      return kSpecial[random() % (sizeof kSpecial / sizeof kSpecial[0])];
+  }
+}
+
+TEST(ComputeFigures, GivesTheBitsOfTheStepsAsWritten) {
+  std::mt19937_64 random(20261224);
+  for (int i = 0; i < 300000; ++i) {
+    quelbor::LoanInputs in{};
+    for (double* field : {&in.visanum, &in.carnum, &in.principlenum, &in.interestnum, &in.termnum, &in.incomenum}) {
+      *field = DrawInput(random);
+    }
+    if (random() % 4 == 0) in.interestnum = random() % 2 == 0 ? 0.0 : -0.0;
+    const quelbor::LoanFigures got = quelbor::ComputeFigures(in);
+    const quelbor::LoanFigures want = LiteralFigures(in);
+    ASSERT_EQ(Bits(got.totalnum), Bits(want.totalnum)) << i;
+    ASSERT_EQ(Bits(got.paymentrnd), Bits(want.paymentrnd))
+        << "principal " << in.principlenum << " interest " << in.interestnum << " term " << in.termnum;
+    ASSERT_EQ(Bits(got.percentnum), Bits(want.percentnum)) << i;
+  }
 }
 
 TEST(Calculate, RunningTwiceGivesTheSameResult) {
