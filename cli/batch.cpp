@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bytescan.h"
 #include "calculation.h"
 #include "csvwriter.h"
 #include "jsonwriter.h"
@@ -315,14 +316,22 @@ void Batch::ParsePlainLine(const char* data, std::size_t length) {
 
 template <Batch::From kFrom>
 void Batch::SplitPlainLine(const char* data, std::size_t length) {
-  const char* const end = data + length;
-  for (;;) {
-    const char* const comma = static_cast<const char*>(std::memchr(data, ',', static_cast<std::size_t>(end - data)));
-    if (comma == nullptr) break;
-    Cell<kFrom>(std::string_view(data, static_cast<std::size_t>(comma - data)));
-    data = comma + 1;
+  // Cells are short: one memchr per cell would cost more than the bytes.
+  const char* cell = data;
+  const auto cellTo = [&](const char* comma) {
+    Cell<kFrom>(std::string_view(cell, static_cast<std::size_t>(comma - cell)));
+    cell = comma + 1;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    for (std::uint64_t commas = BytesEqual(LoadWord(data + i), ','); commas != 0; commas &= commas - 1) {
+      cellTo(data + i + FirstMarked(commas));
+    }
   }
-  Cell<kFrom>(std::string_view(data, static_cast<std::size_t>(end - data)));
+  for (; i < length; ++i) {
+    if (data[i] == ',') cellTo(data + i);
+  }
+  Cell<kFrom>(std::string_view(cell, static_cast<std::size_t>(data + length - cell)));
 }
 
 void Batch::ParseBlock(const char* block, std::size_t size) {

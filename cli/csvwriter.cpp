@@ -65,20 +65,26 @@ bool CsvRowWriter::JoinedCells(std::string_view cells) {
   for (const char c : {'"', '\r', '\n', ' ', '\t'}) {
     if (std::memchr(cells.data(), c, cells.size()) != nullptr) return false;
   }
-  char* const begin = Room(cells.size() + 1);
-  char* next = begin;
-  if (!FirstCell()) *next++ = ',';
-  std::memcpy(next, cells.data(), cells.size());
-  Commit(static_cast<std::size_t>(next - begin) + cells.size());
+  PlainCell(cells);
   return true;
 }
 
+void CsvRowWriter::PlainCell(std::string_view text) {
+  char* const begin = Room(text.size() + 1);
+  char* next = begin;
+  if (!FirstCell()) *next++ = ',';
+  if (!text.empty()) std::memcpy(next, text.data(), text.size());  // an empty view may have no data
+  Commit(static_cast<std::size_t>(next - begin) + text.size());
+}
+
 void CsvRowWriter::Results(const RowResults& results) {
-  Cell(results.calculated ? results.total : std::string_view());
-  Cell(results.calculated ? results.payment : std::string_view());
-  Cell(results.calculated ? results.verdict : std::string_view());
+  // Figures and verdicts are the program's own texts, which never need quotes;
+  // warnings under --strict quote the input.
+  PlainCell(results.calculated ? results.total : std::string_view());
+  PlainCell(results.calculated ? results.payment : std::string_view());
+  PlainCell(results.calculated ? results.verdict : std::string_view());
   Cell(results.warnings->Joined());
-  if (results.maxPrinciple != nullptr) Cell(results.calculated ? results.maxPrinciple : "");
+  if (results.maxPrinciple != nullptr) PlainCell(results.calculated ? results.maxPrinciple : "");
 }
 
 }  // namespace quelbor

@@ -29,6 +29,8 @@ class CsvRowWriter : public RowWriter {
   void Results(const RowResults& results) override;
 
  private:
+  // Appends text that needs no quotes as it is.
+  void PlainCell(std::string_view text);
   std::size_t WholeRows(const char* data, std::size_t size) const override;
 };
 

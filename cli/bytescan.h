@@ -1,0 +1,45 @@
+// Eight bytes at a time: where a byte occurs in a word of text, on any host.
+#ifndef QUELBOR_CLI_BYTESCAN_H
+#define QUELBOR_CLI_BYTESCAN_H
+
+#include <cstdint>
+#include <cstring>
+
+namespace quelbor {
+
+// Eight bytes of text in a word whose lowest byte is the first, whatever the
+// host's byte order.
+inline std::uint64_t LoadWord(const char* text) noexcept {
+  std::uint64_t word;
+  std::memcpy(&word, text, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
+
+// Bit 7 of each byte of the result is set exactly where that byte of `word`
+// is `byte`: no carry crosses from one byte to the next.
+inline std::uint64_t BytesEqual(std::uint64_t word, unsigned char byte) noexcept {
+  constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
+  const std::uint64_t differ = word ^ (0x0101010101010101u * byte);
+  return ~(((differ & kLow7) + kLow7) | differ | kLow7);
+}
+
+// The place of the first byte marked in a nonzero result of BytesEqual.
+inline int FirstMarked(std::uint64_t marks) noexcept {
+#if defined(__GNUC__)
+  return __builtin_ctzll(marks) >> 3;
+#else
+  int place = 0;
+  while ((marks & 0x80u) == 0) {
+    marks >>= 8;
+    ++place;
+  }
+  return place;
+#endif
+}
+
+}  // namespace quelbor
+
+#endif
