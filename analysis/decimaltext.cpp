@@ -125,18 +125,28 @@ struct PowersOfTenU64 {
 };
 constexpr PowersOfTenU64 kIntegerPowers;
 
-// s rounded to an integer, ties to even: 2^63 + s has a unit last place, so
-// the addition does the rounding and leaves the integer in the significand.
-// Needs 0 <= s < 10^18 < 2^63.
+// s rounded to an integer, ties to even, as 2^63 + s rounds: its last place
+// is the unit. Needs 0 <= s < 10^18 < 2^63.
 std::uint64_t RoundToInteger(Extended scaled, int digitCount) noexcept {
-  const Extended shifted = scaled + 0x1p63;
   if (!QUELBOR_SOFT_EXTENDED && digitCount <= 15) {
-    // Below 10^15 < 2^53 the integer passes exactly through a double, which
-    // leaves the FPU more cheaply than the 10-byte value does; the software
-    // type's bits are at hand (BM_Format7_FormatSignificant_soft).
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<double>(shifted - 0x1p63)));
+    // The FPU's addition rounds, and below 10^15 < 2^53 the integer passes
+    // exactly through a double, which leaves the FPU more cheaply than the
+    // 10-byte value does.
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<double>((scaled + 0x1p63) - 0x1p63)));
   }
-  return quelbor::BitsOf(shifted).significand & ~(std::uint64_t{1} << 63);
+  // From the bits, which the software type has at hand, and which cost less
+  // than its addition (BM_Format7_FormatSignificant_soft): s is the
+  // significand times 2^(exponent - 63).
+  const quelbor::ExtendedBits bits = quelbor::BitsOf(scaled);
+  const std::uint64_t significand = bits.significand;
+  const int exponent = quelbor::softextended::Exponent(bits) - quelbor::softextended::kBias;
+  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+  if (exponent < 0) return exponent == -1 && significand > kHalf ? 1 : 0;  // s < 1; a half goes to 0
+  if (exponent >= 63) return significand;
+  const int shift = 63 - exponent;
+  const std::uint64_t whole = significand >> shift;
+  const std::uint64_t rest = significand << (64 - shift);  // the places below the unit, from the half down
+  return whole + static_cast<std::uint64_t>(rest > kHalf || (rest == kHalf && (whole & 1) != 0));
 }
 
 // The 8 decimal digits of n < 10^8, leading zeros included, as one
