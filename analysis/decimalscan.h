@@ -41,7 +41,7 @@ inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0'
 // (later ones are cut, never rounded), and the scale k of N * 10^k. Never
 // throws. Always inlined into its one caller, which is on the hot path.
 [[gnu::always_inline]] inline DecimalScan ScanDecimal(const char* text) noexcept {
-  // Step 1: white space is exactly HT, LF, VT, FF, CR and space.
+  // White space is exactly HT, LF, VT, FF, CR and space.
   const char* p = text;
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
   // Every later read goes through at(), so nothing beyond kScanLimit counts;
@@ -49,7 +49,7 @@ inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0'
   auto at = [p](int index) { return index < kScanLimit ? p[index] : '\0'; };
   int i = 0;
 
-  // Step 2: sign.
+  // The sign.
   bool negative = false;
   if (at(0) == '+' || at(0) == '-') {
     negative = at(0) == '-';
@@ -57,7 +57,7 @@ inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0'
   }
   const DecimalScan noNumber{0, 0, negative, ScanOutcome::kNoNumber, text};
 
-  // Step 3: INF and NAN, upper case, only straight after a sign.
+  // INF and NAN, upper case, only straight after a sign.
   if (i == 1 && (at(1) == 'I' || at(1) == 'N')) {
     const bool infinity = at(1) == 'I';
     if (infinity ? (at(2) == 'N' && at(3) == 'F') : (at(2) == 'A' && at(3) == 'N')) {
@@ -66,7 +66,7 @@ inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0'
     return noNumber;
   }
 
-  // Step 4: mantissa. Leading zeros carry no significance; from the first
+  // The mantissa. Leading zeros carry no significance; from the first
   // nonzero digit on every digit counts in digitCount, the first 18 in N.
   std::uint64_t significand = 0;
   int digitCount = 0;
@@ -92,10 +92,10 @@ inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0'
     readDigits();
   }
 
-  // Step 5: a point, a sign, or nothing at all is no number.
+  // A point, a sign, or nothing at all is no number.
   if (i - mantissaStart == (sawPoint ? 1 : 0)) return noNumber;
 
-  // Step 6: exponent. Its digits are all read even after it is out of range.
+  // The exponent. Its digits are all read even after it is out of range.
   int exponent = 0;
   bool exponentNegative = false;
   bool exponentOutOfRange = false;
@@ -112,7 +112,8 @@ inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0'
     }
   }
 
-  // Step 7, first half: the scale. Zero digits make zero whatever follows.
+  // The scale, which the conversion applies in one operation. Zero digits
+  // make zero whatever follows.
   const char* end = p + i;
   if (significand == 0) return {0, 0, negative, ScanOutcome::kDecimal, end};
   if (exponentOutOfRange) {

@@ -16,10 +16,9 @@ namespace {
 using quelbor::Extended;
 using quelbor::ExtendedBits;
 
-// Biased exponents of the extended format at the narrowing's edges.
-constexpr int kExtendedBias = 16383;
-constexpr int kTopBinade = kExtendedBias + 1023;               // 2^1023 <= |v| < 2^1024
-constexpr int kSmallestDoubleBinade = kExtendedBias - 1074;    // 2^-1074 <= |v| < 2^-1073
+// Exponents at the narrowing's edges.
+constexpr int kTopBinade = 1023;               // 2^1023 <= |v| < 2^1024
+constexpr int kSmallestDoubleBinade = -1074;   // 2^-1074 <= |v| < 2^-1073
 
 // The largest top-binade magnitude keeps the double in range: values from
 // 2^1023 up lose their low significand bits instead of rounding up to infinity.
@@ -35,10 +34,10 @@ double TruncateTopBinade(ExtendedBits bits) noexcept {
 }
 
 // The narrowing to double; sets errno to ERANGE when the magnitude is lost.
-// Every value arrives in canonical form, so the biased exponent orders it.
+// Every value arrives in canonical form, so its exponent orders it.
 double NarrowToDouble(Extended value) noexcept {
   const ExtendedBits bits = quelbor::BitsOf(value);
-  const int exponent = bits.signExponent & 0x7fff;
+  const int exponent = quelbor::ExponentOf(value);
   const bool negative = (bits.signExponent & 0x8000) != 0;
   if (exponent < kTopBinade) {
     // One rounding, ties to even, subnormal results included.
@@ -48,7 +47,7 @@ double NarrowToDouble(Extended value) noexcept {
   }
   if (exponent == kTopBinade) return TruncateTopBinade(bits);
   // Infinity and NaN come only from the special words and pass unchanged.
-  if (exponent == 0x7fff) return static_cast<double>(value);
+  if (exponent == quelbor::kSpecialExponent) return static_cast<double>(value);
   errno = ERANGE;
   constexpr double kLargest = std::numeric_limits<double>::max();
   return negative ? -kLargest : kLargest;
@@ -63,7 +62,7 @@ constexpr int kOrdinaryScaleMax = 289;
 constexpr int kShortDecimalPlaces = 3;
 constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
 
-// Step 7, second half: N * 10^k or N / 10^-k, one extended operation, the
+// The scan applied: N * 10^k or N / 10^-k, one extended operation, the
 // sign applied last. Outcomes beyond the extended range set errno to ERANGE.
 Extended ToExtended(const quelbor::DecimalScan& scan) noexcept {
   const Extended kLargestExtended = quelbor::ExtendedFromBits({~std::uint64_t{0}, 0x7ffe});
@@ -125,30 +124,6 @@ struct PowersOfTenU64 {
 };
 constexpr PowersOfTenU64 kIntegerPowers;
 
-// s rounded to an integer, ties to even, as 2^63 + s rounds: its last place
-// is the unit. Needs 0 <= s < 10^18 < 2^63.
-std::uint64_t RoundToInteger(Extended scaled, int digitCount) noexcept {
-  if (!QUELBOR_SOFT_EXTENDED && digitCount <= 15) {
-    // The FPU's addition rounds, and below 10^15 < 2^53 the integer passes
-    // exactly through a double, which leaves the FPU more cheaply than the
-    // 10-byte value does.
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<double>((scaled + 0x1p63) - 0x1p63)));
-  }
-  // From the bits, which the software type has at hand, and which cost less
-  // than its addition (BM_Format7_FormatSignificant_soft): s is the
-  // significand times 2^(exponent - 63).
-  const quelbor::ExtendedBits bits = quelbor::BitsOf(scaled);
-  const std::uint64_t significand = bits.significand;
-  const int exponent = quelbor::softextended::Exponent(bits) - quelbor::softextended::kBias;
-  constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
-  if (exponent < 0) return exponent == -1 && significand > kHalf ? 1 : 0;  // s < 1; a half goes to 0
-  if (exponent >= 63) return significand;
-  const int shift = 63 - exponent;
-  const std::uint64_t whole = significand >> shift;
-  const std::uint64_t rest = significand << (64 - shift);  // the places below the unit, from the half down
-  return whole + static_cast<std::uint64_t>(rest > kHalf || (rest == kHalf && (whole & 1) != 0));
-}
-
 // The 8 decimal digits of n < 10^8, leading zeros included, as one
 // little-endian word: the first digit is the lowest byte. The two halves are
 // independent, so their divisions overlap.
@@ -170,15 +145,7 @@ void StoreWord(char* out, std::uint64_t word) noexcept { std::memcpy(out, &word,
 void WriteEightDigits(std::uint32_t n, char* out) noexcept { StoreWord(out, EightDigits(n)); }
 
 // Index of the highest nonzero byte of x != 0.
-int HighestNonzeroByte(std::uint64_t x) noexcept {
-#if defined(__GNUC__)
-  return (63 - __builtin_clzll(x)) / 8;
-#else
-  int index = 7;
-  while ((x >> (8 * index)) == 0) --index;
-  return index;
-#endif
-}
+int HighestNonzeroByte(std::uint64_t x) noexcept { return (63 - __builtin_clzll(x)) / 8; }
 
 // The low `count` bytes of a word, 1 <= count <= 8.
 std::uint64_t LowBytes(std::uint64_t word, int count) noexcept {
@@ -202,7 +169,7 @@ char* WriteExponent(int written, char* p) noexcept {
 // Up to this many digits the text is built in one 64-bit word.
 constexpr int kWordDigits = 7;
 
-// Steps 6 to 8 for at most 7 digits, each part built in a word and stored
+// The text of at most 7 digits, each part built in a word and stored
 // whole. `p` is at most one place into the P + 8 bytes, so a word stored at
 // p stays inside them; for "0." and zeros first the caller has checked the room.
 void WriteShortText(std::uint64_t rounded, int count, int decimalExponent, bool exponentForm,
@@ -300,7 +267,7 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
   const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
   std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
 
-  // Step 1: special values; negative zero is written "0".
+  // Special values; negative zero is written "0".
   if (biasedExponent == 0x7ff) {
     if (fraction != 0) return WriteSpecial(negative ? "-NAN" : "+NAN", out);
     return WriteSpecial(negative ? "-INF" : "+INF", out);
@@ -311,7 +278,7 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
     return out;
   }
 
-  // Step 2: estimate E from the binary exponent and the 7 bits after the
+  // Estimate E from the binary exponent and the 7 bits after the
   // leading one; it is at most one off.
   int binaryExponent = biasedExponent - 1023;
   if (biasedExponent == 0) {
@@ -322,7 +289,7 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
   const std::int32_t sum = 19728 * binaryExponent + 154 * leadingBits;
   int decimalExponent = sum >= 0 ? (sum + 65535) / 65536 : -(-sum / 65536);
 
-  // Step 3: scale to kept digits before the point. |x| is at least 2^-1074
+  // Scale to kept digits before the point. |x| is at least 2^-1074
   // and below 2^1024, so both powers stay within 10^342.
   Extended scaled = quelbor::Magnitude(value);
   if (kept >= decimalExponent) {
@@ -331,7 +298,7 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
     scaled /= quelbor::PowerOfTen(decimalExponent - kept);
   }
 
-  // Step 4: one correction of the estimate, judged before rounding.
+  // One correction of the estimate, judged before rounding.
   if (scaled >= quelbor::kDoublePowersOfTen[kept]) {
     ++decimalExponent;
     scaled /= 10;
@@ -340,13 +307,13 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
     scaled *= 10;
   }
 
-  // Step 5: the digits. A carry to 10^kept becomes "1000..." one place up.
-  std::uint64_t rounded = RoundToInteger(scaled, kept);
+  // The digits. A carry to 10^kept becomes "1000..." one place up.
+  std::uint64_t rounded = quelbor::RoundToInteger(scaled);
   if (rounded == kIntegerPowers.value[kept]) {
     rounded = kIntegerPowers.value[kept - 1];
     ++decimalExponent;
   }
-  // Steps 6 to 8: the form, writing only what survives the removal of
+  // The form, writing only what survives the removal of
   // trailing zeros and of a bare point.
   char* p = out;
   if (negative) *p++ = '-';

@@ -53,16 +53,6 @@ ExtendedBits Canonical(ExtendedBits x, bool negative) noexcept {
   return RoundPack(negative, u.exponent, u.significand, 0);
 }
 
-// The significand shifted right by `shift` >= 1 places, rounded to nearest, ties to even.
-std::uint64_t ShiftRightRounded(std::uint64_t significand, int shift) noexcept {
-  if (shift > 64) return 0;
-  if (shift == 64) return significand > kIntegerBit ? 1 : 0;
-  const std::uint64_t kept = significand >> shift;
-  const std::uint64_t rest = significand & ((std::uint64_t{1} << shift) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  return kept + ((rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0);
-}
-
 constexpr std::uint64_t kDoubleSign = std::uint64_t{1} << 63;
 constexpr std::uint64_t kDoubleInfinity = std::uint64_t{0x7ff} << 52;
 constexpr std::uint64_t kDoubleQuietBit = std::uint64_t{1} << 51;
@@ -89,7 +79,7 @@ ExtendedBits RoundPackOutOfRange(bool negative, int exponent, std::uint64_t high
     low = (low >> shift) | (high << (64 - shift)) | (lost != 0 ? 1 : 0);
     high >>= shift;
   }
-  if (low > kIntegerBit || (low == kIntegerBit && (high & 1) != 0)) ++high;
+  high = RoundHalfEven(high, low);
   // Rounding up into bit 63 makes the smallest normal number.
   return Pack(negative, (high & kIntegerBit) != 0 ? 1 : 0, high);
 }
@@ -187,18 +177,7 @@ int CompareSpecial(ExtendedBits a, ExtendedBits b) noexcept {
     return 2;
   }
   if (kindA == Kind::kZero && kindB == Kind::kZero) return 0;
-  if (Negative(a) != Negative(b)) return Negative(a) ? -1 : 1;
-  // Same sign: order the magnitudes by exponent, then significand; exponent
-  // 0 counts as 1 so a pseudo-denormal sorts with the normal numbers it equals.
-  const int exponentA = Exponent(a) == 0 ? 1 : Exponent(a);
-  const int exponentB = Exponent(b) == 0 ? 1 : Exponent(b);
-  int order = 0;
-  if (exponentA != exponentB) {
-    order = exponentA < exponentB ? -1 : 1;
-  } else if (a.significand != b.significand) {
-    order = a.significand < b.significand ? -1 : 1;
-  }
-  return Negative(a) ? -order : order;
+  return OrderOrdered(a, b);
 }
 
 }  // namespace softextended

@@ -30,14 +30,28 @@ inline int Exponent(ExtendedBits x) noexcept { return x.signExponent & 0x7fff; }
 inline bool Negative(ExtendedBits x) noexcept { return (x.signExponent >> 15) != 0; }
 
 // Leading zero bits of x != 0.
-inline int LeadingZeros(std::uint64_t x) noexcept {
-#if defined(__GNUC__)
-  return __builtin_clzll(x);
-#else
-  int count = 0;
-  for (; (x & kIntegerBit) == 0; x <<= 1) ++count;
-  return count;
-#endif
+inline int LeadingZeros(std::uint64_t x) noexcept { return __builtin_clzll(x); }
+
+// The one rounding of the type: `kept` plus one where the bits below it,
+// `below` with its top bit the half, round it up to nearest, ties to even.
+// Computed rather than branched on, as the bits below are as good as random
+// (BM_Batch_QuelborCalcCsv_soft).
+inline std::uint64_t RoundHalfEven(std::uint64_t kept, std::uint64_t below) noexcept {
+  return kept + (static_cast<std::uint64_t>(below > kIntegerBit) | (static_cast<std::uint64_t>(below == kIntegerBit) & kept));
+}
+
+// The significand shifted right by `shift` >= 1 places, rounded to nearest, ties to even.
+inline std::uint64_t ShiftRightRounded(std::uint64_t significand, int shift) noexcept {
+  if (shift > 64) return 0;
+  if (shift == 64) return RoundHalfEven(0, significand);
+  return RoundHalfEven(significand >> shift, significand << (64 - shift));
+}
+
+// The value of x rounded to an integer, ties to even, for 0 <= x < 2^63.
+inline std::uint64_t RoundToInteger(ExtendedBits x) noexcept {
+  // x is the significand times 2^(exponent - bias - 63); a zero's exponent
+  // takes every bit away.
+  return ShiftRightRounded(x.significand, kBias + 63 - Exponent(x));
 }
 
 // A finite nonzero value with its significand normalised (bit 63 set):
@@ -70,19 +84,26 @@ ExtendedBits MultiplySpecial(ExtendedBits a, ExtendedBits b) noexcept;
 ExtendedBits DivideSpecial(ExtendedBits a, ExtendedBits b) noexcept;
 ExtendedBits FromDoubleSpecial(std::uint64_t bits) noexcept;
 std::uint64_t ToDoubleSpecial(ExtendedBits x) noexcept;
-// -1, 0 or 1 for a below, equal to or above b; 2 when they are unordered.
-int CompareSpecial(ExtendedBits a, ExtendedBits b) noexcept;
-inline int Compare(ExtendedBits a, ExtendedBits b) noexcept {
-  if (!IsNormal(a) || !IsNormal(b)) return CompareSpecial(a, b);
+// The order of two values that are not NaNs and not both zeros: by sign,
+// then by magnitude, exponent first. Exponent 0 counts as 1, so that a
+// pseudo-denormal sorts with the normal numbers it equals.
+inline int OrderOrdered(ExtendedBits a, ExtendedBits b) noexcept {
   if (Negative(a) != Negative(b)) return Negative(a) ? -1 : 1;
-  // Normal numbers of one sign order as their exponent and significand do.
+  const int exponentA = Exponent(a) == 0 ? 1 : Exponent(a);
+  const int exponentB = Exponent(b) == 0 ? 1 : Exponent(b);
   int order = 0;
-  if (a.signExponent != b.signExponent) {
-    order = Exponent(a) < Exponent(b) ? -1 : 1;
+  if (exponentA != exponentB) {
+    order = exponentA < exponentB ? -1 : 1;
   } else if (a.significand != b.significand) {
     order = a.significand < b.significand ? -1 : 1;
   }
   return Negative(a) ? -order : order;
+}
+// -1, 0 or 1 for a below, equal to or above b; 2 when they are unordered.
+int CompareSpecial(ExtendedBits a, ExtendedBits b) noexcept;
+inline int Compare(ExtendedBits a, ExtendedBits b) noexcept {
+  if (!IsNormal(a) || !IsNormal(b)) return CompareSpecial(a, b);
+  return OrderOrdered(a, b);
 }
 
 // high:low is the significand with 64 more bits below it; high has bit 63
@@ -90,9 +111,7 @@ inline int Compare(ExtendedBits a, ExtendedBits b) noexcept {
 // half; the rest, with anything lost before, only has to be nonzero.
 inline ExtendedBits RoundPack(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept {
   if (exponent < 1 || exponent >= kSpecialExponent) return RoundPackOutOfRange(negative, exponent, high, low);
-  // The bits below are as good as random, so the step up is computed rather
-  // than branched on (BM_Batch_QuelborCalcCsv_soft).
-  high += static_cast<std::uint64_t>(low > kIntegerBit) | (static_cast<std::uint64_t>(low == kIntegerBit) & high);
+  high = RoundHalfEven(high, low);
   if (high == 0) {
     // Carried out of the significand: 2^64 is 2^63 one binade up.
     if (++exponent == kSpecialExponent) return Pack(negative, kSpecialExponent, kIntegerBit);
@@ -101,25 +120,12 @@ inline ExtendedBits RoundPack(bool negative, int exponent, std::uint64_t high, s
   return Pack(negative, exponent, high);
 }
 
-// 64 x 64 -> 128 bits on 32-bit halves, for hosts without a 128-bit type.
-inline void MultiplyPortable(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) noexcept {
-  const std::uint64_t a1 = a >> 32, a0 = a & 0xffffffffu, b1 = b >> 32, b0 = b & 0xffffffffu;
-  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
-  low = (middle << 32) | (p00 & 0xffffffffu);
-  high = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
-}
-
-// The product on the compiler's 128-bit type where it has one: a single
-// instruction on 64-bit hosts.
+// The full product on the compiler's 128-bit type, which every target has:
+// a single instruction on 64-bit hosts.
 inline void MultiplyFull(std::uint64_t a, std::uint64_t b, std::uint64_t& high, std::uint64_t& low) noexcept {
-#if defined(__SIZEOF_INT128__)
   __extension__ const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
   high = static_cast<std::uint64_t>(product >> 64);
   low = static_cast<std::uint64_t>(product);
-#else
-  MultiplyPortable(a, b, high, low);
-#endif
 }
 
 // The first 11 bits of the reciprocal, for the top 9 bits of a divisor:
@@ -307,10 +313,7 @@ class SoftExtended {
     std::uint64_t bits;
     const int exponent = softextended::Exponent(bits_) - softextended::kBias + 1023;
     if (softextended::IsNormal(bits_) && exponent >= 1 && exponent < 0x7ff) {
-      std::uint64_t significand = bits_.significand >> 11;
-      const std::uint64_t rest = bits_.significand & 0x7ff;
-      // Ties to even, computed as RoundPack computes it.
-      significand += static_cast<std::uint64_t>(rest > 0x400) | (static_cast<std::uint64_t>(rest == 0x400) & significand);
+      const std::uint64_t significand = softextended::ShiftRightRounded(bits_.significand, 11);
       // A carry to 2^53 lands in the exponent field, which is what it means.
       bits = (static_cast<std::uint64_t>(softextended::Negative(bits_)) << 63) +
              (static_cast<std::uint64_t>(exponent - 1) << 52) + significand;

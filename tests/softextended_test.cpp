@@ -1,5 +1,6 @@
 // SoftExtended: tables of rounding, underflow and NaN rules, then the x87
 // itself as the reference, bit for bit, on seeded random operands.
+#include "extended.h"
 #include "softextended.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +70,7 @@ double DoubleFromBits(std::uint64_t bits) {
 
 // The x87 itself, where the host has one: the reference for every table
 // below as well as for the random operands.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-constexpr bool kHasX87 = std::numeric_limits<long double>::digits == 64;
-#else
-constexpr bool kHasX87 = false;
-#endif
+constexpr bool kHasX87 = QUELBOR_HOST_HAS_X87 && std::numeric_limits<long double>::digits == 64;
 
 long double X87(ExtendedBits x) {
   long double value = 0;
@@ -350,20 +347,6 @@ TEST(SoftExtended, ComparesWithNaNsUnordered) {
   }
 }
 
-#if defined(__SIZEOF_INT128__)
-// Hosts without a 128-bit type multiply on 32-bit halves.
-TEST(SoftExtended, MultipliesOnHalvesAsOn128Bits) {
-  std::mt19937_64 random(64);
-  for (int run = 0; run < 200000; ++run) {
-    const std::uint64_t a = random() >> (run % 64), b = random() | (run % 3 == 0 ? ~std::uint64_t{0} : 0);
-    std::uint64_t high, low, expectedHigh, expectedLow;
-    quelbor::softextended::MultiplyPortable(a, b, high, low);
-    quelbor::softextended::MultiplyFull(a, b, expectedHigh, expectedLow);
-    ASSERT_EQ(high, expectedHigh) << a << " * " << b;
-    ASSERT_EQ(low, expectedLow) << a << " * " << b;
-  }
-}
-
 // The reciprocal and the division on it against the compiler's 128-bit
 // division, on divisors at the ends of the range and of each seed's span,
 // and dividends just below the divisor.
@@ -400,7 +383,6 @@ TEST(SoftExtended, DividesByTheReciprocalAsOn128Bits) {
     ASSERT_EQ(remainder, static_cast<std::uint64_t>(dividend % divisor)) << high << ":" << low << " / " << divisor;
   }
 }
-#endif
 
 // --- Against the x87 ------------------------------------------------------------
 
