@@ -73,7 +73,11 @@ std::uint64_t LastWithinShare(LoanInputs& loan, const LoanFigures& atZero, const
     // The largest payment in cents that the share allows. Round figures put
     // it on a whole cent, which the share reaches from just below (0.36 as a
     // double is a little less than 0.36, and the share rounds to it), so a
-    // hair below a whole cent counts as that cent.
+    // hair below a whole cent counts as that cent. The hair, 10^-6 cents, is
+    // above the three roundings of this line (a few units of 2^-53 of
+    // budgets up to some 10^9 cents) and far below a cent. Like every
+    // figure of the estimate it only chooses where the exact evaluations
+    // start: a wrong one costs evaluations, never the answer.
     double budgetCents = std::floor((0.36 * loan.incomenum - atZero.totalnum) * 100 + 1e-6);
     // The payment rounds up to the next cent from half a cent above it, so
     // the last principal of that budget lies just below `edge`.
@@ -88,8 +92,12 @@ std::uint64_t LastWithinShare(LoanInputs& loan, const LoanFigures& atZero, const
     if (hi - lo == 1) return lo;
     // Both tries fell on one side. An edge on a whole cent (as at 0 %) is a
     // tie that the roundings may break either way: one cent further may
-    // settle it. Otherwise the budget was a cent of payment out. The slope is
-    // good to half a cent of the payment at the top.
+    // settle it. Otherwise the budget was a cent of payment out. The slope's
+    // relative error is the half cent to which the payment at the top is
+    // rounded, over that payment, plus its division's rounding (2^-53, taken
+    // twice). The edge, divided by the slope, carries the same relative
+    // error; twice that, and the budget's 10^-6 cents, is the margin within
+    // which an edge may lie on a whole cent.
     const double slopeError = 0.005 / atTop.paymentrnd + 0x1p-52;
     if (std::fabs(edge - std::round(edge)) <= 2 * edge * slopeError + 1e-6) {
       const std::uint64_t next = higher ? lo + 1 : hi - 1;

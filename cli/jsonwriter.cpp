@@ -3,7 +3,6 @@
 #include "jsonwriter.h"
 
 #include <cstring>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -58,20 +57,6 @@ constexpr ByteSet kEscapedOrChecked = EscapedOrChecked();
 
 }  // namespace
 
-// The serializer writes straight into the rows' buffer.
-class JsonRowWriter::BufferAdapter final : public nlohmann::detail::output_adapter_protocol<char> {
- public:
-  explicit BufferAdapter(JsonRowWriter& writer) : writer_(writer) {}
-  void write_character(char c) override {
-    *writer_.Room(1) = c;
-    writer_.Commit(1);
-  }
-  void write_characters(const char* s, std::size_t length) override { writer_.Append({s, length}); }
-
- private:
-  JsonRowWriter& writer_;
-};
-
 std::string ScenarioJson(const RowResults& results) {
   const std::vector<const char*> keys = ResultColumns(results.maxPrinciple != nullptr);
   Json object = Json::object();
@@ -83,11 +68,7 @@ std::string ScenarioJson(const RowResults& results) {
   return object.dump(-1, ' ', false, kReplace) + "\n";
 }
 
-JsonRowWriter::JsonRowWriter(RowSink& sink)
-    : RowWriter(sink),
-      cell_(""),
-      warnings_(Json::array()),
-      serializer_(std::make_shared<BufferAdapter>(*this), ' ', kReplace) {
+JsonRowWriter::JsonRowWriter(RowSink& sink) : RowWriter(sink), cell_("") {
   RowWriter::SetLineEnd("\n");
 }
 
@@ -112,33 +93,27 @@ std::string JsonRowWriter::Header(const std::vector<std::string>& names,
   return {};
 }
 
-void JsonRowWriter::Text(std::string_view text) {
+void JsonRowWriter::String(std::string_view before, std::string_view text) {
   // The serializer decodes every byte as UTF-8, which cost JSON Lines a
   // third of its rows a second (bench/batch_bench.cpp): a value it would
   // write as it is, the copy that finds out is the output. Tests compare
   // the output with the serializer's.
-  const std::string& key = keys_[column_++];
-  char* const begin = Room(key.size() + text.size() + 2);
-  std::memcpy(begin, key.data(), key.size());
-  char* const value = begin + key.size();
+  char* const begin = Room(before.size() + text.size() + 2);
+  std::memcpy(begin, before.data(), before.size());
+  char* const value = begin + before.size();
   *value = '"';
   if (!CopyFinding(text, value + 1, kEscapedOrChecked)) {
     value[text.size() + 1] = '"';
-    Commit(key.size() + text.size() + 2);
+    Commit(before.size() + text.size() + 2);
     return;
   }
-  Commit(key.size());
+  Commit(before.size());
   Serialized(text);
 }
 
 void JsonRowWriter::Serialized(std::string_view text) {
   cell_.get_ref<std::string&>().assign(text);
-  serializer_.dump(cell_, false, false, 0);
-}
-
-void JsonRowWriter::Value(const Json& value) {
-  Append(keys_[column_++]);
-  serializer_.dump(value, false, false, 0);
+  Append(cell_.dump(-1, ' ', false, kReplace));
 }
 
 // Cells come in header order, so each goes out at once after its key.
@@ -151,12 +126,16 @@ void JsonRowWriter::Results(const RowResults& results) {
         if (present) {
           Text(text);
         } else {
-          Value(null_);
+          Append(keys_[column_++]);
+          Append("null");
         }
       },
       [this](const TextList& list) {
-        SetList(warnings_, list);
-        Value(warnings_);
+        // A list of strings, as the serializer writes one without indent.
+        Append(keys_[column_++]);
+        Append("[");
+        for (std::size_t i = 0; i < list.Count(); ++i) String(i > 0 ? "," : "", list.Item(i));
+        Append("]");
       });
   Append("}");
   column_ = 0;

@@ -35,22 +35,17 @@ class JsonRowWriter : public RowWriter {
  private:
   std::size_t WholeRows(const char* data, std::size_t size) const override;
 
-  class BufferAdapter;
-
   // Writes the next key and a string value as the serializer does.
-  void Text(std::string_view text);
-  // Writes a string value by the serializer: out of line, so that Text's
+  void Text(std::string_view text) { String(keys_[column_++], text); }
+  // Writes `before` as it is, then a string value as the serializer does.
+  void String(std::string_view before, std::string_view text);
+  // Writes a string value by the serializer: out of line, so that String's
   // common case needs no stack frame (bench/batch_bench.cpp).
   [[gnu::noinline]] void Serialized(std::string_view text);
-  // Writes the next key and a value that is no string as the serializer does.
-  void Value(const nlohmann::ordered_json& value);
 
   std::vector<std::string> keys_;  // per column, then per result: written with what goes before it
   std::size_t column_ = 0;         // keys written in the row in progress
   nlohmann::ordered_json cell_;    // a string that keeps its capacity from cell to cell
-  nlohmann::ordered_json warnings_; // an array that keeps its strings from row to row
-  const nlohmann::ordered_json null_;
-  nlohmann::detail::serializer<nlohmann::ordered_json> serializer_;
 };
 
 }  // namespace quelbor
