@@ -14,24 +14,9 @@
 #include <string>
 
 #include "controls_p.h"
+#include "fonts_p.h"
 #include "framework.h"
 #include "window_p.h"
-
-// 8 points as the original drew them, at 96 logical dots per inch:
-// pixels = round(points * 96 / 72), so 8 pt is 11 pixels. A face that is not
-// installed is replaced by the toolkit's fontconfig match (Liberation Sans,
-// with Arial's metrics, for "Arial").
-QFont TemplateFont(int pointSize, const char* faceName) {
-  QFont font(QString::fromLatin1(faceName != nullptr ? faceName : ""));
-  // Where the face is missing, Liberation Sans is next in line: Arial's
-  // metrics, and near "MS Sans Serif", which fontconfig would give a far
-  // wider face.
-  font.setFamilies({font.family(), QStringLiteral("Liberation Sans")});
-  font.setPixelSize(static_cast<int>(std::lround(pointSize * 96.0 / 72.0)));
-  font.setWeight(QFont::Normal);
-  font.setStyleHint(QFont::SansSerif);
-  return font;
-}
 
 // Base units the window system's way: x is the average width of the 52
 // letters A-Z and a-z, rounded, (width / 26 + 1) / 2 in whole pixels; y is the

@@ -8,6 +8,7 @@
 
 #include "accessible_p.h"
 #include "controls_p.h"
+#include "fonts_p.h"
 #include "window_p.h"
 
 namespace {
@@ -101,6 +102,7 @@ void EnsureWindowSystem(int argc, char** argv) {
   // deleting it from an exit handler would run after the toolkit's own
   // statics are gone.
   application = new QApplication(storedArgc, argv);
+  UseProgramFont();
   // After the toolkit's own factory, so that ours is asked first.
   InstallAccessibility();
 }

@@ -41,9 +41,6 @@ QWidget* FindControl(QWidget* dialog, int id);
 // The widget holding a dialog's controls (the client area below its caption).
 QWidget* DialogClient(QWidget* dialog);
 
-// The template font: points at the original's 96 logical dots per inch.
-QFont TemplateFont(int pointSize, const char* faceName);
-
 // The base units of a dialog font, in pixels.
 struct DialogBaseUnits {
   int x;

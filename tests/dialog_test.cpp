@@ -18,6 +18,7 @@
 #include <string>
 
 #include "edit.h"
+#include "fonts_p.h"
 #include "framework.h"
 #include "modal_watcher.h"
 #include "window_p.h"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "controls_p.h"
+#include "fonts_p.h"
 #include "framework.h"
 #include "module.h"
 #include "quelbor_version.h"

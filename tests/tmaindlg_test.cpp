@@ -14,6 +14,7 @@
 #include <string>
 
 #include "decimaltext.h"
+#include "fonts_p.h"
 #include "framework.h"
 #include "modal_watcher.h"
 #include "window_p.h"

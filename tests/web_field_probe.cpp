@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fonts_p.h"
 #include "framework.h"
 #include "tmaindlg.h"
 #include "winapi.h"
