@@ -1,7 +1,7 @@
 // The analysis dialog: thirteen input fields, three results, and the
 // Calculate and Clear commands.
-#ifndef QUELBOR_ANALYSIS_TMAINDLG_H
-#define QUELBOR_ANALYSIS_TMAINDLG_H
+#ifndef QUELBOR_DIALOG_TMAINDLG_H
+#define QUELBOR_DIALOG_TMAINDLG_H
 
 #include "dialog.h"
 #include "edit.h"
