@@ -214,6 +214,15 @@ void Batch::HeaderEnd(int terminator) {
     columnField_[column] = field;
     fieldColumn_[field] = column;
   }
+  if (std::all_of(columnField_.begin(), columnField_.end(), [](int field) { return field == kNoField; })) {
+    // Every row would be calculated as all blank.
+    std::string message = "the header names no field (such as principle, interest, term or income)";
+    for (const std::string& name : header_) {
+      if (name.find(';') != std::string::npos) return Fail(rowLine_, message + "; is the file separated by semicolons?");
+      if (name.find('\t') != std::string::npos) return Fail(rowLine_, message + "; is the file separated by tabs?");
+    }
+    return Fail(rowLine_, message);
+  }
   const std::string refusal = out_.Header(header_, resultColumns_);
   if (!refusal.empty()) Fail(rowLine_, refusal);
 }
@@ -402,7 +411,8 @@ ExitStatus Batch::Finish() {
     return kExitBadInput;
   }
   if (failed_) {
-    std::fprintf(stderr, "quelbor-calc: %s\n", error_.c_str());
+    const std::string prefix = options_.inputName.empty() ? "" : options_.inputName + ": ";
+    std::fprintf(stderr, "quelbor-calc: %s%s\n", prefix.c_str(), error_.c_str());
     return kExitBadInput;
   }
   if (stopped_) return kExitBadInput;

@@ -3,6 +3,7 @@
 #define QUELBOR_CLI_BATCH_H
 
 #include <csignal>
+#include <string>
 
 #include "output.h"
 
@@ -26,6 +27,8 @@ struct RunOptions {
   bool maxPrinciple = false;
   // Write JSON (JSON Lines in a batch) instead of text or CSV.
   bool json = false;
+  // The input's name for messages about it; empty for standard input.
+  std::string inputName;
 };
 
 // A signal handler sets this (to the signal's number) to end a batch early:

@@ -1,15 +1,20 @@
 // quelbor-calc: the Calculate run for one scenario given as options, or for
 // a CSV batch of them (batch.cpp).
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch.h"
@@ -24,70 +29,78 @@ namespace {
 using quelbor::Field;
 
 // Headings end in a colon and their text is indented, which help2man
-// turns into sub-sections of the manual page.
-const char kFooter[] = R"(One scenario:
-  Without --csv, the options are one scenario's field texts, taken as typed
-  (an absent or empty one is blank: --visa= and --visa "" are the same). It
-  prints "Total: ...", "Payment: ..." and the verdict, "You can afford this
-  loan." or "You can NOT afford this loan", or an empty line when the figures
-  allow none; each warning goes to standard error as "ERROR: " and its text.
+// turns into sub-sections of the manual page; "Exit status:" becomes a
+// section of its own there, so it stays the last heading before "Examples:".
+const char kFooter[] = R"(How it decides:
+  Total is the sum of the nine debts, Payment the loan's level monthly
+  payment rounded to cents. Total plus Payment is compared with 36 per cent
+  of the income: "You can afford this loan." or "You can NOT afford this
+  loan". Figures that describe no loan that can be judged (a term or an
+  income of 0 or less, say) get an empty line and a warning instead. Each
+  warning goes to standard error as "ERROR: " and its text.
 
-CSV batch:
-  With --csv, CSV (RFC 4180) is read from standard input and written to
-  standard output. The first row is the header: a column named like an
-  option above (principal counts as principle) gives that field's text; a
-  column that differs from such a name only in case or white space is an
-  error; any other column passes through as it is. Each row is written with
-  all its cells and then total, payment, verdict and warnings (the row's
-  warnings joined with |). Cells are taken exactly as written, spaces
-  included; a field counts by its first 9 characters. A row with fewer cells
-  than the header has the rest empty; empty lines are skipped. Lines may end
-  in LF, CRLF or CR, and messages count each as a line; output lines end in
-  CRLF when the header's ends in CR or CRLF, else in LF. Output is written in
-  whole rows: a batch ended by SIGINT or SIGTERM, or by a write that failed,
-  leaves output that ends at a row boundary.
+Field texts:
+  An absent option is a blank field, as are --visa= and --visa "". A blank
+  debt counts as 0; a blank principle, interest, term or income counts as
+  1, with a warning. Only the first 9 characters of a text count, and a text
+  is read as the decimal number it begins with: 10,000 is 10, 8% is 8 and $5
+  is 0. A note on standard error then says what was read.
 
 Strict:
-  With --strict, a field text must be blank, or at most 9 characters that
-  read as one decimal number to their end: [+|-] digits [. digits] [(e|E)
-  [+|-] digits], after white space if any. So 200,000, $200000, 8%,
-  1234567890, +INF and a number followed by a space are refused, naming the
-  field and quoting the text. A scenario with a refused field prints the
-  reasons to standard error and nothing to standard output; a refused row is
-  written with empty total, payment and verdict and the reasons as its
-  warnings.
+  With --strict, a text must be blank, or at most 9 characters that read as
+  one decimal number to their end: [+|-] digits [. digits] [(e|E) [+|-]
+  digits], after white space if any. A refused field is named and its text
+  quoted; a scenario then prints nothing to standard output.
+
+CSV batch:
+  With --csv, CSV (RFC 4180) is read from FILE, or from standard input when
+  FILE is - or not given, and written to standard output. The header row
+  names the fields' columns like the options above (principal counts as
+  principle); a header naming none is an error, and so is a column that
+  differs from such a name only in case or white space. Other columns pass
+  through. Each row is written with its cells, then total, payment, verdict
+  and warnings (joined with |); a row refused by --strict has empty results
+  and the reasons as its warnings. Lines may end in LF, CRLF or CR. Output
+  is written in whole rows, also when SIGINT, SIGTERM or a failed write
+  ends the batch.
 
 Max principle:
   With --max-principle, one more line "Max principle: X", or a column
-  max_principle after warnings: the largest principal in whole cents for
-  which the calculation, with every other field as given, says "You can
-  afford this loan."; "none" when none from 0 up is (or the loan cannot
-  be judged). The principal given counts only for the usual results. X is
-  exact (X is affordable, X + 0.01 is not), written with two decimals, and
-  may be longer than the 9 characters the dialog reads: such an X could not
-  be typed into the dialog as it stands. The search ends at
-  90071992547409.92 (2^53 cents), the figure of a loan still affordable
-  there.
+  max_principle: the largest principal in whole cents that is affordable
+  with every other field as given, or "none". X is exact and may be longer
+  than the 9 characters a field reads.
 
 JSON:
   With --json, one scenario writes one JSON object: total, payment, verdict
-  (null when none), warnings (an array, in order; not on standard error)
-  and, with --max-principle, max_principle (null for none). With --csv
-  --json, JSON Lines: one object per row, every input column by its header
-  name, then the same keys; a refused row has null total, payment and
-  verdict. Invalid UTF-8 is written as U+FFFD. Header columns that would be
-  the same key are an error. Lines end in LF.
+  (null when none), warnings (an array) and, with --max-principle,
+  max_principle (null for none). With --csv, JSON Lines: one object per row,
+  every input column by its header name, then the same keys. Invalid UTF-8
+  is written as U+FFFD.
 
 Exit status:
   0  done
-  1  input that is malformed (every row before the fault is written, the
-     line is named), has no header row, has a row longer than the header or
-     a header naming a field twice or a result column (or, with --json, a
-     column twice), or could not be read
-     or written; or a scenario that --strict refused
+  1  input that is malformed (the line is named, every row before it is
+     written), unreadable or unwritable; or a scenario that --strict refused
   2  a wrong command line
-  3  a batch in which --strict refused at least one row (every row is
-     written))";
+  3  a batch in which --strict refused rows (every row is written)
+
+Examples:
+  One scenario, answered "Total: 0", "Payment: 182.49" and "You can afford
+  this loan.":
+
+  $ quelbor-calc --principle 9000 --interest 8 --term 5 --income 900
+
+  Every row of loans.csv with its results, into answers.csv:
+
+  $ quelbor-calc --csv loans.csv > answers.csv)";
+
+// What a bare quelbor-calc prints: running no scenario beats running a
+// blank one.
+const char kShortUsage[] = R"(Usage: quelbor-calc [OPTIONS]
+  quelbor-calc --principle 9000 --interest 8 --term 5 --income 900
+  quelbor-calc --csv loans.csv
+Every option and the rules: quelbor-calc --help
+)";
 
 // The version header keeps the copyright in Latin-1, as the About box shows it.
 std::string Latin1ToUtf8(const char* text) {
@@ -124,17 +137,27 @@ int WriteOutput(const std::string& text) {
   return quelbor::kExitBadInput;
 }
 
-int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount], const quelbor::RunOptions& options) {
+// `names` are the fields' options as typed (--principal or --principle).
+int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount],
+                const std::string (&names)[quelbor::kInputFieldCount], const quelbor::RunOptions& options) {
   if (options.strict) {
     bool refused = false;
     for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
-      const std::string reason =
-          quelbor::StrictRefusal(std::string("--") + quelbor::kInputFields[i].name, texts[i], texts[i].size());
+      const std::string reason = quelbor::StrictRefusal(names[i], texts[i], texts[i].size());
       if (reason.empty()) continue;
       std::fprintf(stderr, "quelbor-calc: %s\n", reason.c_str());
       refused = true;
     }
-    if (refused) return quelbor::kExitBadInput;
+    if (refused) {
+      std::fprintf(stderr, "quelbor-calc: --strict takes a blank or a plain decimal number of at most 9 "
+                           "characters, such as 10000 or 10000.50\n");
+      return quelbor::kExitBadInput;
+    }
+  } else {
+    for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
+      const std::string note = quelbor::ReadingNote(names[i], texts[i]);
+      if (!note.empty()) std::fprintf(stderr, "quelbor-calc: note: %s (--strict refuses such a text)\n", note.c_str());
+    }
   }
   // JSON carries the warnings in its object; text sends them to stderr.
   ScenarioFields textFields;
@@ -157,32 +180,133 @@ int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount], const que
   return WriteOutput(text);
 }
 
+// The words CLI11 parses, and each option's name as the user typed it.
+struct Arguments {
+  std::vector<std::string> words;
+  std::vector<std::pair<const CLI::Option*, std::string>> typed;
+
+  std::string TypedName(const CLI::Option* option) const {
+    for (const auto& [known, name] : typed) {
+      if (known == option) return name;
+    }
+    return option->get_name();
+  }
+};
+
 // CLI11 reads "--visa=" as "--visa" alone, which then takes the next
 // argument for its value; an empty value after '=' is the empty text, so it
 // goes on as an argument of its own.
-std::vector<std::string> SeparateEmptyValues(const CLI::App& app, int argc, char** argv) {
+Arguments SeparateEmptyValues(const CLI::App& app, int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  std::vector<std::string> separated;
+  Arguments separated;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    separated.push_back(arg);
+    separated.words.push_back(arg);
     if (i == 0 || arg.rfind("--", 0) != 0) continue;
     if (arg == "--") {
-      separated.insert(separated.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+      separated.words.insert(separated.words.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
       break;
     }
     const size_t equals = arg.find('=');
     const CLI::Option* option = app.get_option_no_throw(arg.substr(0, equals));
-    if (option == nullptr || option->get_items_expected_max() == 0) continue;
+    if (option == nullptr) continue;
+    separated.typed.emplace_back(option, arg.substr(0, equals));
+    // A flag, or --csv whose file is optional: CLI11 decides what follows.
+    if (option->get_items_expected_min() == 0) continue;
     if (equals == std::string::npos) {
       // The next argument is this option's value, whatever it looks like.
-      if (i + 1 < args.size()) separated.push_back(args[++i]);
+      if (i + 1 < args.size()) separated.words.push_back(args[++i]);
     } else if (equals + 1 == arg.size()) {
-      separated.back().pop_back();
-      separated.emplace_back();
+      separated.words.back().pop_back();
+      separated.words.emplace_back();
     }
   }
   return separated;
+}
+
+// Edits (insert, delete, replace, swap two neighbours) from one name to the
+// other, for the nearest known option.
+std::size_t EditDistance(const std::string& from, const std::string& to) {
+  std::vector<std::vector<std::size_t>> d(from.size() + 1, std::vector<std::size_t>(to.size() + 1));
+  for (std::size_t i = 0; i <= from.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= to.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= from.size(); ++i) {
+    for (std::size_t j = 1; j <= to.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (from[i - 1] != to[j - 1])});
+      if (i > 1 && j > 1 && from[i - 1] == to[j - 2] && from[i - 2] == to[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[from.size()][to.size()];
+}
+
+// Words users reach for that no spelling rule brings near the field's name.
+struct OtherWord {
+  const char* word;
+  const char* option;
+};
+const OtherWord kOtherWords[] = {
+  {"salary",   "--income"},
+  {"wage",     "--income"},
+  {"wages",    "--income"},
+  {"earnings", "--income"},
+  {"pay",      "--income"},
+  {"rate",     "--interest"},
+  {"apr",      "--interest"},
+  {"years",    "--term"},
+  {"duration", "--term"},
+  {"amount",   "--principle"},
+  {"loan",     "--principle"},
+  {"file",     "--csv"},
+  {"input",    "--csv"},
+};
+
+// The known option nearest to `typed` (dashes and any "=value" aside, in
+// any case), or an empty string when none is near enough to be meant.
+std::string NearestOption(const CLI::App& app, const std::string& typed) {
+  std::string word = typed.substr(0, typed.find('='));
+  word.erase(0, word.find_first_not_of('-'));
+  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (word.empty()) return {};
+  for (const OtherWord& other : kOtherWords) {
+    if (word == other.word) return other.option;
+  }
+  std::string nearest;
+  std::size_t nearestDistance = std::max<std::size_t>(2, word.size() / 3) + 1;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) {
+      const std::size_t distance = EditDistance(word, name);
+      if (distance < nearestDistance) {
+        nearestDistance = distance;
+        nearest = "--" + name;
+      }
+    }
+  }
+  return nearest;
+}
+
+// The line for arguments no option took, in the order given: an unknown
+// option is named first (what follows it is likely its value).
+std::string UnexpectedArguments(const CLI::App& app, const std::vector<std::string>& remaining) {
+  for (const std::string& arg : remaining) {
+    if (arg.size() < 2 || arg[0] != '-') continue;
+    std::string line = "unknown option " + arg.substr(0, arg.find('='));
+    const std::string nearest = NearestOption(app, arg);
+    if (!nearest.empty()) line += "; did you mean " + nearest + "?";
+    return line;
+  }
+  std::string line = remaining.size() > 1 ? "unexpected arguments" : "unexpected argument";
+  for (const std::string& arg : remaining) line += " " + arg;
+  return line + ": each field is given by its option, as in --principle 10000";
+}
+
+// The option given more than once, or nullptr.
+const CLI::Option* RepeatedOption(const CLI::App& app) {
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->count() > 1) return option;
+  }
+  return nullptr;
 }
 
 // A stop request ends the batch after a whole row; a second one ends the
@@ -206,19 +330,26 @@ void CatchStopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc <= 1) {
+    std::fputs(kShortUsage, stderr);
+    return quelbor::kExitUsage;
+  }
   CLI::App app{"Tells whether a proposed loan is affordable.", "quelbor-calc"};
   app.footer(kFooter);
   app.set_version_flag("--version", VersionText(), "Print the version and exit");
+  // Left-over arguments are reported here, in the order given.
+  app.allow_extras();
 
   std::string texts[quelbor::kInputFieldCount];
-  bool csv = false;
+  std::string csvFile;
   quelbor::RunOptions options;
-  app.add_flag("--csv", csv, "Calculate every row of CSV from standard input");
-  app.add_flag("--strict", options.strict,
-               "Refuse a field text that is not one decimal number (see Strict)");
+  CLI::Option* csv = app.add_option("--csv", csvFile, "Calculate each row of CSV in FILE (- or none: stdin)")
+                         ->expected(0, 1)
+                         ->type_name("[FILE]");
+  app.add_flag("--strict", options.strict, "Refuse a text that is not one number (see Strict)");
   app.add_flag("--max-principle,--max-principal", options.maxPrinciple,
-               "Also give the largest principal, in whole cents, that is still affordable");
-  app.add_flag("--json", options.json, "Write JSON (with --csv, JSON Lines) instead of text");
+               "Also give the largest affordable principal");
+  app.add_flag("--json", options.json, "Write JSON (with --csv, JSON Lines), not text");
   CLI::Option* fieldOptions[quelbor::kInputFieldCount] = {};
   for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
     const quelbor::InputField& input = quelbor::kInputFields[i];
@@ -229,10 +360,10 @@ int main(int argc, char** argv) {
     fieldOptions[i] = app.add_option(names, texts[i], input.help)->type_name("TEXT");
   }
 
+  const Arguments args = SeparateEmptyValues(app, argc, argv);
   try {
-    std::vector<std::string> args = SeparateEmptyValues(app, argc, argv);
     std::vector<const char*> words;
-    for (const std::string& arg : args) words.push_back(arg.c_str());
+    for (const std::string& word : args.words) words.push_back(word.c_str());
     app.parse(static_cast<int>(words.size()), words.data());
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
@@ -242,20 +373,39 @@ int main(int argc, char** argv) {
       app.exit(error, text, ignored);
       return WriteOutput(text.str());
     }
-    std::fprintf(stderr, "quelbor-calc: %s (see --help)\n", error.what());
+    const CLI::Option* repeated = RepeatedOption(app);
+    if (repeated != nullptr) {
+      std::fprintf(stderr, "quelbor-calc: %s is given more than once; it may be given once (see --help)\n",
+                   args.TypedName(repeated).c_str());
+    } else {
+      std::fprintf(stderr, "quelbor-calc: %s (see --help)\n", error.what());
+    }
+    return quelbor::kExitUsage;
+  }
+  if (!app.remaining().empty()) {
+    std::fprintf(stderr, "quelbor-calc: %s (see --help)\n", UnexpectedArguments(app, app.remaining()).c_str());
     return quelbor::kExitUsage;
   }
 
-  if (csv) {
+  if (csv->count() > 0) {
     for (const CLI::Option* option : fieldOptions) {
       if (option->count() == 0) continue;
       std::fprintf(stderr, "quelbor-calc: --csv takes the fields from its input, not from %s (see --help)\n",
-                   option->get_name().c_str());
+                   args.TypedName(option).c_str());
       return quelbor::kExitUsage;
+    }
+    int input = STDIN_FILENO;
+    if (!csvFile.empty() && csvFile != "-") {
+      input = open(csvFile.c_str(), O_RDONLY | O_CLOEXEC);
+      if (input < 0) {
+        std::fprintf(stderr, "quelbor-calc: cannot open %s: %s\n", csvFile.c_str(), std::strerror(errno));
+        return quelbor::kExitBadInput;
+      }
+      options.inputName = csvFile;
     }
     CatchStopSignals();
     quelbor::FdSink output(STDOUT_FILENO);
-    const int status = quelbor::RunBatch(STDIN_FILENO, output, options);
+    const int status = quelbor::RunBatch(input, output, options);
     if (quelbor::gBatchStop != 0) {
       // End as the signal would have ended the program, for the shell to see.
       std::signal(quelbor::gBatchStop, SIG_DFL);
@@ -263,5 +413,7 @@ int main(int argc, char** argv) {
     }
     return status;
   }
-  return RunScenario(texts, options);
+  std::string names[quelbor::kInputFieldCount];
+  for (int i = 0; i < quelbor::kInputFieldCount; ++i) names[i] = args.TypedName(fieldOptions[i]);
+  return RunScenario(texts, names, options);
 }

@@ -83,6 +83,27 @@ std::string StrictRefusal(std::string_view name, std::string_view text, std::siz
   return reason;
 }
 
+std::string ReadingNote(std::string_view name, std::string_view text) {
+  if (text.empty()) return {};
+  // The field holds at most 9 characters, as Read copies them.
+  char buffer[kCountedChars + 1];
+  const std::size_t kept = std::min(text.size(), kCountedChars);
+  std::memcpy(buffer, text.data(), kept);
+  buffer[kept] = '\0';
+  const char* end = ScanDecimal(buffer).end;
+  const auto readLength = static_cast<std::size_t>(end - buffer);
+  if (readLength == text.size()) return {};
+  const char* number = buffer;
+  while (number < end && (*number == ' ' || (*number >= '\t' && *number <= '\r'))) ++number;
+  std::string note(name);
+  note += ' ';
+  AppendQuoted(note, text, text.size());
+  note += " was read as ";
+  note += number == end ? std::string_view("0") : std::string_view(number, static_cast<std::size_t>(end - number));
+  note += readLength < kept ? ": a text is read as the number it begins with" : ": only the first 9 characters count";
+  return note;
+}
+
 const char kNoMaxPrinciple[] = "none";
 
 void MaxPrincipleText(const LoanInputs& in, char* out) {

@@ -42,6 +42,13 @@ constexpr std::size_t kCountedChars = 9;
 constexpr std::size_t kQuotedChars = 40;
 std::string StrictRefusal(std::string_view name, std::string_view text, std::size_t length);
 
+// What a field's text says beyond what the calculation reads of it, as
+// "<name> "<text>" was read as <number>: <why>", or an empty string when
+// the whole text is read. The number is the text's leading number as typed
+// (0 when it has none), within its first 9 characters: "10,000" was read as
+// 10, "$5" as 0, "1234567890" as 123456789.
+std::string ReadingNote(std::string_view name, std::string_view text);
+
 // The text of the largest principal FindMaxPrinciple allows with the other
 // inputs of `in`, into `out` of kCentsTextSize bytes: the cents as a plain
 // decimal, or kNoMaxPrinciple when no principal of 0 or more is affordable.

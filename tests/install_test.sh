@@ -39,6 +39,19 @@ for page in quelbor quelbor-calc; do
   gzip -dc "$prefix/share/man/man1/$page.1.gz" | grep -Eq "^\.TH \"?${page^^}\"? \"?1\"? " ||
     fail "share/man/man1/$page.1.gz is no manual page of $page"
 done
+# Each page has the sections a reader looks for, in order, names the other
+# page, and reads as UTF-8 with no character lost to "??".
+for page in quelbor quelbor-calc; do
+  other=quelbor-calc; [ $page = quelbor-calc ] && other=quelbor
+  file=$prefix/share/man/man1/$page.1.gz
+  sections=$(gzip -dc "$file" | sed -n 's/^\.SH "\{0,1\}\([^"]*\)"\{0,1\}$/\1/p' |
+             grep -Ex 'NAME|SYNOPSIS|DESCRIPTION|OPTIONS|EXIT STATUS|EXAMPLES|SEE ALSO' | paste -sd,)
+  [ "$sections" = "NAME,SYNOPSIS,DESCRIPTION,OPTIONS,EXIT STATUS,EXAMPLES,SEE ALSO" ] ||
+    fail "$page.1.gz has the sections $sections"
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>&1) || fail "man cannot show $page.1.gz"
+  grep -q '??' <<<"$text" && fail "$page.1.gz shows \"??\": $(grep '??' <<<"$text")"
+  sed -n '/^SEE ALSO/,$p' <<<"$text" | grep -q "$other(1)" || fail "$page.1.gz does not name $other(1)"
+done
 gzip -dc "$prefix/share/man/man1/quelbor-calc.1.gz" | grep -q -- '\\-\\-csv' ||
   fail "quelbor-calc's manual page does not describe --csv"
 

@@ -167,7 +167,7 @@ TEST(QuelborCalc, ScenarioPrintsFiguresAndVerdictWithWarningsOnStderr) {
       {"second example, equals signs, the other spelling of principle",
        {"--visa=100", "--car=350", "--principal=200000", "--interest=7.5", "--term=30", "--income=4000"},
        "Total: 450\nPayment: 1398.43\nYou can NOT afford this loan\n", ""},
-      {"all blank: four warnings in reading order", {},
+      {"all blank: four warnings in reading order", {"--visa", ""},
        "Total: 0\nPayment: 0.08\nYou can afford this loan.\n",
        "ERROR: " + kIncome + "\nERROR: " + kInterest + "\nERROR: " + kPrinciple + "\nERROR: " + kTerm + "\n"},
       {"an empty value is blank",
@@ -187,9 +187,13 @@ TEST(QuelborCalc, ScenarioPrintsFiguresAndVerdictWithWarningsOnStderr) {
       // A space is a text, not a blank: no warning, and it reads as 0.
       {"a field of a space is not blank",
        {"--principle", "10000", "--interest", "8", "--term", "5", "--income", " "},
-       "Total: 0\nPayment: 202.76\n\n", "ERROR: " + kCannotJudge + "\n"},
+       "Total: 0\nPayment: 202.76\n\n",
+       "quelbor-calc: note: --income \" \" was read as 0: a text is read as the number it begins with "
+       "(--strict refuses such a text)\nERROR: " + kCannotJudge + "\n"},
       {"only nine characters count", {"--visa", "1234567890", "--principle", "0", "--interest", "8", "--term", "5",
-       "--income", "1e12"}, "Total: 1.234568e+08\nPayment: 0\nYou can afford this loan.\n", ""},
+       "--income", "1e12"}, "Total: 1.234568e+08\nPayment: 0\nYou can afford this loan.\n",
+       "quelbor-calc: note: --visa \"1234567890\" was read as 123456789: only the first 9 characters count "
+       "(--strict refuses such a text)\n"},
       // An empty value after '=' must not take the next option as its text.
       {"an empty value after an equals sign is blank",
        {"--visa=", "--car=5", "--principle=0", "--interest=8", "--term=5", "--income=1000"},
@@ -205,8 +209,11 @@ TEST(QuelborCalc, HelpAndVersionGoToStdout) {
   const Outcome help = RunCalc({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* word : {"Usage: quelbor-calc", "--store-credit-3", "--principle,--principal", "--csv",
-                           "--max-principle,--max-principal", "--json", "U+FFFD", "could not\n  be typed"}) {
+  // The rules a user needs to trust an answer, and how to start.
+  for (const char* word : {"Usage: quelbor-calc", "--store-credit-3", "--principle,--principal", "--csv [FILE]",
+                           "--max-principle,--max-principal", "--json", "U+FFFD", "36 per cent", "counts as\n  1",
+                           "10,000 is 10", "$5\n  is 0", "first 9 characters", "Exit status:", "Examples:",
+                           "$ quelbor-calc --csv loans.csv"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
 
@@ -219,21 +226,105 @@ TEST(QuelborCalc, HelpAndVersionGoToStdout) {
 }
 
 TEST(QuelborCalc, WrongCommandLineIsAUsageError) {
-  const std::vector<std::string> cases[] = {
-      {"--salary", "3000"},
-      {"--income"},
-      {"3000"},
-      {"--visa", "1", "--visa", "2"},
-      {"--csv", "--visa", "50"},
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> words;  // each in the message
+    const char* absent = nullptr;     // not in it
   };
-  for (const auto& args : cases) {
-    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
-    const Outcome outcome = RunCalc(args);
+  const Case cases[] = {
+      {{"10000", "8", "5", "3000"}, {"unexpected arguments 10000 8 5 3000:", "--principle 10000"}},
+      {{"3000"}, {"unexpected argument 3000:"}},
+      {{"--salary", "3000"}, {"unknown option --salary;", "did you mean --income?"}, "3000"},
+      {{"--intrest=8"}, {"unknown option --intrest;", "did you mean --interest?"}},
+      {{"--Income", "3000"}, {"did you mean --income?"}},
+      {{"-income", "3000"}, {"unknown option -income;", "did you mean --income?"}},
+      {{"--store-credit", "5"}, {"did you mean --store-credit-1?"}},
+      {{"--max-principal-of", "5"}, {"did you mean --max-principal?"}},
+      {{"--xyzzy"}, {"unknown option --xyzzy"}, "did you mean"},
+      {{"--interest", "1", "--interest", "2"}, {"--interest is given more than once; it may be given once"}},
+      {{"--principal", "1", "--principle", "2"}, {"--principal is given more than once"}},
+      {{"--income"}, {"--income"}},
+      {{"--csv", "--principal", "50"}, {"not from --principal"}},
+      {{"--csv", "a.csv", "b.csv"}, {"unexpected argument b.csv:"}},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& arg : c.args) name += arg + " ";
+    SCOPED_TRACE(name);
+    const Outcome outcome = RunCalc(c.args);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
     ASSERT_FALSE(outcome.err.empty());
     EXPECT_EQ(outcome.err.rfind("quelbor-calc: ", 0), 0u) << outcome.err;
     EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one line: " << outcome.err;
+    for (const std::string& word : c.words) EXPECT_NE(outcome.err.find(word), std::string::npos) << outcome.err;
+    if (c.absent != nullptr) {
+      EXPECT_EQ(outcome.err.find(c.absent), std::string::npos) << outcome.err;
+    }
+  }
+}
+
+// With nothing to calculate, a bare quelbor-calc shows how to start.
+TEST(QuelborCalc, NoArgumentsPrintsAShortUsage) {
+  const Outcome outcome = RunCalc({});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err.rfind("Usage: quelbor-calc", 0), 0u) << outcome.err;
+  for (const char* word : {"quelbor-calc --principle", "quelbor-calc --csv", "quelbor-calc --help"}) {
+    EXPECT_NE(outcome.err.find(word), std::string::npos) << word;
+  }
+  EXPECT_EQ(outcome.err.find("ERROR"), std::string::npos);
+}
+
+// A text that goes on past what is read gets a note, and is calculated as
+// the text of what was read alone: same output, same status.
+TEST(QuelborCalc, ScenarioNotesATextReadOnlyInPart) {
+  struct Case {
+    const char* option;
+    const char* text;
+    const char* read;  // a text that is read whole and gives the same figures
+    const char* note;  // after "was read as", or nullptr for none
+  };
+  const std::string leading = ": a text is read as the number it begins with";
+  const std::string cut = ": only the first 9 characters count";
+  const Case cases[] = {
+      {"--principal", "10,000",     "10",        "--principal \"10,000\" was read as 10"},
+      {"--interest",  "8%",         "8",         "--interest \"8%\" was read as 8"},
+      {"--visa",      "$5",         "",          "--visa \"$5\" was read as 0"},
+      {"--income",    "3000 ",      "3000",      "--income \"3000 \" was read as 3000"},
+      {"--term",      "5 years",    "5",         "--term \"5 years\" was read as 5"},
+      {"--car",       "-",          "0",         "--car \"-\" was read as 0"},
+      {"--other",     "12\t3",      "12",        "--other \"12\\x093\" was read as 12"},
+      {"--student",   "1234567890", "123456789", "--student \"1234567890\" was read as 123456789"},
+      {"--child",     "  12345678", "  1234567", "--child \"  12345678\" was read as 1234567"},
+      // Read to the end: no note.
+      {"--principal", "  10000",    "  10000",   nullptr},
+      {"--income",    "-INF",       "-INF",      nullptr},
+      {"--interest",  "8e0",        "8e0",       nullptr},
+  };
+  const std::vector<std::string> loan = {"--principal", "10000", "--interest", "8", "--term", "5",
+                                         "--income", "3000"};
+  auto with = [&loan](const std::string& option, const std::string& text) {
+    std::vector<std::string> args;
+    for (std::size_t i = 0; i < loan.size(); i += 2) {
+      if (loan[i] != option) args.insert(args.end(), {loan[i], loan[i + 1]});
+    }
+    args.insert(args.end(), {option, text});
+    return args;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.text);
+    const Outcome asTyped = RunCalc(with(c.option, c.text));
+    const Outcome asRead = RunCalc(with(c.option, c.read));
+    EXPECT_EQ(asTyped.status, asRead.status);
+    EXPECT_EQ(asTyped.out, asRead.out);
+    std::string note;
+    if (c.note != nullptr) {
+      const bool wasCut = std::strlen(c.text) > 9 && std::strlen(c.read) == 9;
+      note = std::string("quelbor-calc: note: ") + c.note + (wasCut ? cut : leading) +
+             " (--strict refuses such a text)\n";
+    }
+    EXPECT_EQ(asTyped.err, note + asRead.err);
   }
 }
 
@@ -320,6 +411,15 @@ TEST(QuelborCalc, BatchFaultWritesTheRowsBeforeItAndNamesTheLine) {
       {"the other spelling with a tab after it, on a line after a lone CR", "\rid,Principal\t\r", "",
        "quelbor-calc: line 2: the header column \"Principal\t\" differs from the field \"principal\" only in case or "
        "white space\n", 1},
+      // Every row would be calculated as all blank.
+      {"a header naming no field", "id,note\n1,x\n", "",
+       "quelbor-calc: line 1: the header names no field (such as principle, interest, term or income)\n", 1},
+      {"a header separated by semicolons", "visa;principle;interest;term;income\n1;2;3;4;5\n", "",
+       "quelbor-calc: line 1: the header names no field (such as principle, interest, term or income); "
+       "is the file separated by semicolons?\n", 1},
+      {"a header separated by tabs", "\nvisa\tprinciple\n", "",
+       "quelbor-calc: line 2: the header names no field (such as principle, interest, term or income); "
+       "is the file separated by tabs?\n", 1},
   };
   for (const BatchCase& c : cases) ExpectBatch(c);
 }
@@ -385,6 +485,44 @@ TEST(QuelborCalc, BatchLongerThanItsBuffersKeepsEveryRow) {
   EXPECT_EQ(bad.status, 1);
   EXPECT_EQ(bad.err, "quelbor-calc: line " + std::to_string(2 * kRows + 2) + ": unterminated quoted cell\n");
   EXPECT_TRUE(bad.out == out) << "output differs; sizes " << bad.out.size() << " and " << out.size();
+}
+
+// --csv FILE reads the file as standard input would be read, - is standard
+// input, and a message about the input names the file.
+TEST(QuelborCalc, BatchReadsTheNamedFile) {
+  const std::string good = kLoanHeader + "\n1," + kLoanRow + "\n";
+  const std::string goodOut = kLoanHeader + kLoanResults + "1," + kLoanRowOut;
+  const std::string dir = testing::TempDir();
+  const std::string goodPath = dir + "quelbor_calc_good.csv";
+  const std::string badPath = dir + "quelbor_calc_bad.csv";
+  std::ofstream(goodPath, std::ios::binary) << good;
+  std::ofstream(badPath, std::ios::binary) << good << "2,\"open\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string in;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--csv", goodPath}, "", 0, goodOut, ""},
+      {{"--csv=" + goodPath, "--strict"}, "", 0, goodOut, ""},
+      {{"--strict", "--csv", "-"}, good, 0, goodOut, ""},
+      {{"--csv", "--strict"}, good, 0, goodOut, ""},
+      {{"--csv", badPath}, "", 1, goodOut, "quelbor-calc: " + badPath + ": line 3: unterminated quoted cell\n"},
+      {{"--csv", dir + "quelbor_calc_absent.csv"}, "", 1, "",
+       "quelbor-calc: cannot open " + dir + "quelbor_calc_absent.csv: No such file or directory\n"},
+      {{"--csv", dir}, "", 1, "", "quelbor-calc: " + dir + ": cannot read the input: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args.back());
+    const Outcome outcome = RunCalc(c.args, c.in);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(outcome.err, c.err);
+  }
+  std::remove(goodPath.c_str());
+  std::remove(badPath.c_str());
 }
 
 TEST(QuelborCalc, FailedWriteIsReportedInEveryMode) {
@@ -520,7 +658,8 @@ TEST(QuelborCalc, StrictScenarioRefusesAFieldThatIsNotOneNumber) {
   };
   const Case cases[] = {
       {{"--principle", "200,000"}, "--principle: \"200,000\" is not one decimal number\n"},
-      {{"--principal", "$200000"}, "--principle: \"$200000\" is not one decimal number\n"},
+      // Named as typed.
+      {{"--principal", "$200000"}, "--principal: \"$200000\" is not one decimal number\n"},
       {{"--interest", "8%"}, "--interest: \"8%\" is not one decimal number\n"},
       {{"--visa", "1234567890"}, "--visa: \"1234567890\" is longer than the 9 characters that count\n"},
       {{"--car", "50 "}, "--car: \"50 \" is not one decimal number\n"},
@@ -544,7 +683,9 @@ TEST(QuelborCalc, StrictScenarioRefusesAFieldThatIsNotOneNumber) {
     const Outcome outcome = RunCalc(Strictly(c.args));
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "quelbor-calc: " + c.err);
+    EXPECT_EQ(outcome.err, "quelbor-calc: " + c.err +
+                               "quelbor-calc: --strict takes a blank or a plain decimal number of at most 9 "
+                               "characters, such as 10000 or 10000.50\n");
   }
 }
 
@@ -753,8 +894,8 @@ TEST(QuelborCalc, JsonBatchWritesOneObjectPerRow) {
        "{\"note\":\"short\",\"principal\":\"\",\"interest\":\"\",\"term\":\"\",\"income\":\"\",\"total\":\"0\","
        "\"payment\":\"0.08\",\"verdict\":\"You can afford this loan.\",\"warnings\":" + kAllFourJson + "}\n",
        "", 0},
-      {"invalid UTF-8 in a header name", {"--csv", "--json"}, "n\xFE\n1\n",
-       "{\"n\xEF\xBF\xBD\":\"1\",\"total\":\"0\",\"payment\":\"0.08\",\"verdict\":\"You can afford this loan.\","
+      {"invalid UTF-8 in a header name", {"--csv", "--json"}, "n\xFE,visa\n1\n",
+       "{\"n\xEF\xBF\xBD\":\"1\",\"visa\":\"\",\"total\":\"0\",\"payment\":\"0.08\",\"verdict\":\"You can afford this loan.\","
        "\"warnings\":" + kAllFourJson + "}\n",
        "", 0},
       {"--max-principle and a refused row", {"--csv", "--json", "--max-principle", "--strict"},
@@ -769,10 +910,10 @@ TEST(QuelborCalc, JsonBatchWritesOneObjectPerRow) {
        "\"total\":null,\"payment\":null,\"verdict\":null,"
        "\"warnings\":[\"interest: \\\"8%\\\" is not one decimal number\"],\"max_principle\":null}\n",
        "", 3},
-      {"a pass-through column twice", {"--csv", "--json"}, "id,note,id\n1,2,3\n", "",
+      {"a pass-through column twice", {"--csv", "--json"}, "id,note,id,visa\n1,2,3\n", "",
        "quelbor-calc: line 1: the header has the column \"id\" twice (or a name that is the same once invalid "
        "UTF-8 is replaced), which JSON keys cannot repeat\n", 1},
-      {"two names that are one key once replaced", {"--csv", "--json"}, "a\xFE,a\xFF\n1,2\n", "",
+      {"two names that are one key once replaced", {"--csv", "--json"}, "a\xFE,a\xFF,visa\n1,2\n", "",
        "quelbor-calc: line 1: the header has the column \"a\xFF\" twice (or a name that is the same once invalid "
        "UTF-8 is replaced), which JSON keys cannot repeat\n", 1},
   };
@@ -785,9 +926,12 @@ TEST(QuelborCalc, JsonBatchWritesOneObjectPerRow) {
   }
 }
 
-// Appends a row of two cells under the header "a,b" to a batch, each cell
-// quoted so that any byte is a cell's, and nlohmann's own dump of the row's
-// object to what the batch must write.
+// Appends a row of two cells under the header kDumpedHeader to a batch,
+// each cell quoted so that any byte is a cell's, and nlohmann's own dump of
+// the row's object to what the batch must write. The header names a field,
+// left blank, for the batch to calculate.
+const char kDumpedHeader[] = "a,b,visa\n";
+
 void AddDumpedRow(const std::string (&cells)[2], std::string& in, std::string& expected) {
   using Json = nlohmann::ordered_json;
   static const Json warnings = Json::parse(kAllFourJson);
@@ -799,6 +943,7 @@ void AddDumpedRow(const std::string (&cells)[2], std::string& in, std::string& e
   Json object = Json::object();
   object["a"] = cells[0];
   object["b"] = cells[1];
+  object["visa"] = "";
   object["total"] = "0";
   object["payment"] = "0.08";
   object["verdict"] = "You can afford this loan.";
@@ -812,7 +957,7 @@ void AddDumpedRow(const std::string (&cells)[2], std::string& in, std::string& e
 TEST(QuelborCalc, JsonBatchWritesWhatNlohmannDumps) {
   std::mt19937 random(20240611);
   const std::string alphabet = std::string("ab ,.\"\\\t\x01\x7F\xC3\xA9\xE2\x82\xAC\xFF\x80", 17) + "\n\r";
-  std::string in = "a,b\n";
+  std::string in = kDumpedHeader;
   std::string expected;
   for (int row = 0; row < 2000; ++row) {
     std::string cells[2];
@@ -834,7 +979,7 @@ TEST(QuelborCalc, JsonBatchWritesWhatNlohmannDumps) {
 // Every byte, alone and between ASCII letters, each where the writer must
 // tell whether nlohmann's serializer would copy it as it is.
 TEST(QuelborCalc, JsonBatchWritesEveryByteAsNlohmannDoes) {
-  std::string in = "a,b\n";
+  std::string in = kDumpedHeader;
   std::string expected;
   for (int byte = 0; byte < 256; ++byte) {
     const std::string alone(1, static_cast<char>(byte));
