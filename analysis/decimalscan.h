@@ -68,29 +68,38 @@ inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0'
 
   // The mantissa. Leading zeros carry no significance; from the first
   // nonzero digit on every digit counts in digitCount, the first 18 in N.
+  // pointPlace: significant digits before the point, or minus the zeros
+  // between the point and the first nonzero digit when the point comes first.
   std::uint64_t significand = 0;
   int digitCount = 0;
-  const int mantissaStart = i;
-  auto readDigits = [&] {
-    for (char c = at(i); IsDigit(c); c = at(++i)) {
-      if (digitCount < kKeptDigits) significand = 10 * significand + static_cast<unsigned>(c - '0');
-      ++digitCount;
-    }
-  };
-  while (at(i) == '0') ++i;
-  readDigits();
-  // pointPlace: significant digits before the point, or minus the zeros
-  // between the point and the first nonzero digit.
-  int pointPlace = digitCount;
+  int pointPlace = 0;
   bool sawPoint = false;
-  if (at(i) == '.') {
-    sawPoint = true;
-    ++i;
-    if (digitCount == 0) {
-      for (; at(i) == '0'; ++i) --pointPlace;
+  const int mantissaStart = i;
+  char c = at(i);
+  for (;; c = at(++i)) {
+    if (c == '0') {
+      pointPlace -= sawPoint ? 1 : 0;
+    } else if (c == '.' && !sawPoint) {
+      sawPoint = true;
+    } else {
+      break;
     }
-    readDigits();
   }
+  // Digits and the point in one loop, so that a plain amount such as
+  // "1398.43" costs one exit and one point test (BM_Parse_ParseDecimal).
+  for (;; c = at(++i)) {
+    const unsigned digit = static_cast<unsigned char>(c - '0');
+    if (digit < 10) {
+      if (digitCount < kKeptDigits) significand = 10 * significand + digit;
+      ++digitCount;
+    } else if (c == '.' && !sawPoint) {
+      sawPoint = true;
+      pointPlace = digitCount;
+    } else {
+      break;  // a second point ends the number as any other character does
+    }
+  }
+  if (!sawPoint) pointPlace = digitCount;
 
   // A point, a sign, or nothing at all is no number.
   if (i - mantissaStart == (sawPoint ? 1 : 0)) return noNumber;
@@ -105,7 +114,7 @@ inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0'
       exponentNegative = at(i) == '-';
       ++i;
     }
-    for (char c = at(i); IsDigit(c); c = at(++i)) {
+    for (c = at(i); IsDigit(c); c = at(++i)) {
       if (exponentOutOfRange) continue;
       exponent = 10 * exponent + (c - '0');
       exponentOutOfRange = exponent > kMaxDecimalExponent;
@@ -128,36 +137,6 @@ inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0'
   if (scale > kLastPowerOfTen) return {0, 0, negative, ScanOutcome::kTooLarge, end};
   if (scale < -kLastPowerOfTen) return {0, 0, negative, ScanOutcome::kTooSmall, end};
   return {significand, scale, negative, ScanOutcome::kDecimal, end};
-}
-
-// The shape nearly every field has: [+|-] digits with at most one point, at
-// most 18 digits in all (leading zeros included), at least one nonzero, and
-// no exponent after them. Fills `scan` as ScanDecimal would and returns true,
-// or returns false for any other text, which ScanDecimal then reads.
-inline bool ScanPlainDecimal(const char* text, DecimalScan& scan) noexcept {
-  const char* p = text;
-  const bool negative = *p == '-';
-  if (negative || *p == '+') ++p;
-  std::uint64_t significand = 0;
-  int digitCount = 0;
-  int pointAt = -1;
-  // 18 digits, a point and the character that ends them: 20 at most, far
-  // inside the scan limit.
-  for (int examined = 0; examined < kKeptDigits + 2; ++examined, ++p) {
-    const char c = *p;
-    if (IsDigit(c)) {
-      significand = 10 * significand + static_cast<unsigned>(c - '0');
-      ++digitCount;
-    } else if (c == '.' && pointAt < 0) {
-      pointAt = digitCount;
-    } else {
-      // A second point ends the number as any other character does.
-      if (digitCount > kKeptDigits || significand == 0 || c == 'e' || c == 'E') return false;
-      scan = {significand, pointAt < 0 ? 0 : pointAt - digitCount, negative, ScanOutcome::kDecimal, p};
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace quelbor

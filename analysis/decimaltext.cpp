@@ -147,11 +147,6 @@ void WriteEightDigits(std::uint32_t n, char* out) noexcept { StoreWord(out, Eigh
 // Index of the highest nonzero byte of x != 0.
 int HighestNonzeroByte(std::uint64_t x) noexcept { return (63 - __builtin_clzll(x)) / 8; }
 
-// The low `count` bytes of a word, 1 <= count <= 8.
-std::uint64_t LowBytes(std::uint64_t word, int count) noexcept {
-  return word & (~std::uint64_t{0} >> (64 - 8 * count));
-}
-
 // "e", the sign and at least two digits of the exponent the text shows.
 char* WriteExponent(int written, char* p) noexcept {
   *p++ = 'e';
@@ -166,58 +161,38 @@ char* WriteExponent(int written, char* p) noexcept {
   return p + 2;
 }
 
-// Up to this many digits the text is built in one 64-bit word.
-constexpr int kWordDigits = 7;
-
-// The text of at most 7 digits, each part built in a word and stored
-// whole. `p` is at most one place into the P + 8 bytes, so a word stored at
-// p stays inside them; for "0." and zeros first the caller has checked the room.
-void WriteShortText(std::uint64_t rounded, int count, int decimalExponent, bool exponentForm,
-                    char* p) noexcept {
-  const std::uint64_t word = EightDigits(static_cast<std::uint32_t>(rounded));
-  // Digit j sits in byte 8 - count + j; a byte minus "0" is zero for "0".
-  const int shown = HighestNonzeroByte(word - 0x3030303030303030u) - 7 + count;
-  const std::uint64_t all = word >> (8 * (8 - count));
-  const std::uint64_t digits = LowBytes(all, shown);
-  if (exponentForm) {
-    // 0.00001234 -> 1.234e-05, 12345678 -> 1.234568e+07, 1e100 -> 1e+100.
-    std::uint64_t text = digits & 0xff;
-    if (shown > 1) text |= std::uint64_t{'.'} << 8 | (digits >> 8) << 16;
-    StoreWord(p, text);
-    WriteExponent(decimalExponent - 1, p + (shown > 1 ? shown + 1 : 1));
-    return;
-  }
-  if (decimalExponent <= 0) {
-    // 0.0004882812 -> "0." then -E zeros (at most 3), then the digits.
-    StoreWord(p, 0x3030303030302e30u);  // "0.000000"
-    p += 2 - decimalExponent;
-    StoreWord(p, digits);
-    p[shown] = '\0';
-    return;
-  }
-  // 1234.5 -> 1234.5, 100 -> 100: E digits, then the point and the rest.
-  const int e = decimalExponent;
-  if (shown <= e) {
-    StoreWord(p, LowBytes(all, e));
-    p[e] = '\0';
-    return;
-  }
-  // shown <= 7, so the digits and the point fill at most the 8 bytes.
-  StoreWord(p, LowBytes(digits, e) | std::uint64_t{'.'} << (8 * e) | (digits >> (8 * e)) << (8 * (e + 1)));
-  p[shown + 1] = '\0';
-}
-
 // Writes the `count` digits of n < 10^count, leading zeros included, so that
 // the last lands at end[-1]; up to 24 places before `end` may be written.
-void WriteDigits(std::uint64_t n, int count, char* end) noexcept {
+// Returns how many of them are left once trailing zeros are dropped; n > 0.
+int WriteDigits(std::uint64_t n, int count, char* end) noexcept {
+  std::uint64_t last;
   if (count <= 8) {
-    WriteEightDigits(static_cast<std::uint32_t>(n), end - 8);
-    return;
+    last = EightDigits(static_cast<std::uint32_t>(n));
+    StoreWord(end - 8, last);
+  } else {
+    last = EightDigits(static_cast<std::uint32_t>(n % 100000000));
+    StoreWord(end - 8, last);
+    const std::uint64_t high = n / 100000000;
+    WriteEightDigits(static_cast<std::uint32_t>(high % 100000000), end - 16);
+    WriteEightDigits(static_cast<std::uint32_t>(high / 100000000), end - 24);
+    if (n % 100000000 == 0) {
+      // Only from the 9th digit on can a whole group be zeros.
+      int shown = count - 8;
+      while (end[shown - count - 1] == '0') --shown;
+      return shown;
+    }
   }
-  WriteEightDigits(static_cast<std::uint32_t>(n % 100000000), end - 8);
-  n /= 100000000;
-  WriteEightDigits(static_cast<std::uint32_t>(n % 100000000), end - 16);
-  WriteEightDigits(static_cast<std::uint32_t>(n / 100000000), end - 24);
+  // The last digit is the word's top byte; a byte minus "0" is zero for "0".
+  return count - 7 + HighestNonzeroByte(last - 0x3030303030303030u);
+}
+
+// Copies the `length` bytes of `text` to `out` in whole words; `out` has room
+// for `room` > 8 bytes, at least `length`, all of which may be written.
+void CopyInWords(const char* text, std::size_t length, char* out) noexcept {
+  std::size_t i = 0;
+  for (; i + 8 < length; i += 8) std::memcpy(out + i, text + i, 8);
+  const std::size_t last = length < 8 ? 8 : length;
+  std::memcpy(out + last - 8, text + last - 8, 8);
 }
 
 char* WriteSpecial(const char* word, char* out) noexcept {
@@ -231,7 +206,7 @@ inline namespace QUELBOR_EXTENDED_NAMESPACE {
 
 double ParseDecimal(const char* text) noexcept {
   quelbor::DecimalScan scan;
-  if (!quelbor::ScanPlainDecimal(text, scan)) scan = quelbor::ScanDecimal(text);
+  scan = quelbor::ScanDecimal(text);
   if (scan.outcome == quelbor::ScanOutcome::kDecimal && scan.significand != 0 &&
       scan.scale >= kOrdinaryScaleMin && scan.scale <= kOrdinaryScaleMax) {
     // The common case, narrowed by one plain rounding; each branch converts
@@ -313,58 +288,46 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
     rounded = kIntegerPowers.value[kept - 1];
     ++decimalExponent;
   }
-  // The form, writing only what survives the removal of
-  // trailing zeros and of a bare point.
-  char* p = out;
-  if (negative) *p++ = '-';
-  const bool exponentForm = decimalExponent < -3 || decimalExponent > precision;
-  if (kept <= kWordDigits &&
-      (exponentForm || decimalExponent > 0 || (p - out) + 2 - decimalExponent <= precision)) {
-    WriteShortText(rounded, kept, decimalExponent, exponentForm, p);
-    return out;
-  }
-  // The groups of 8 may write up to 24 places before the first digit.
-  char digitBuffer[24 + kComputedDigits];
+  // The digits, then the form, writing only what survives the
+  // removal of trailing zeros and of a bare point. Each part is a copy of a
+  // fixed size into a local text, which goes to `out` in whole words: no
+  // copy depends on a count but the last (BM_Format7_FormatSignificant).
+  // The groups of 8 may write up to 24 places before the first digit, and
+  // every copy reads kMaxDigits places from where it starts.
+  char digitBuffer[24 + 2 * kMaxDigits];
   char* const digitText = digitBuffer + 24;
-  WriteDigits(rounded, kept, digitText + kept);
-  // Trailing zeros are never written, so count only the digits up to the last
-  // nonzero one; the first digit is nonzero.
-  int shown = kept;
-  while (digitText[shown - 1] == '0') --shown;
-
-  if (exponentForm) {
-    *p++ = digitText[0];
-    if (shown > 1) {
-      *p++ = '.';
-      std::memcpy(p, digitText + 1, static_cast<std::size_t>(shown - 1));
-      p += shown - 1;
-    }
-    WriteExponent(decimalExponent - 1, p);
-    return out;
-  }
-  if (decimalExponent <= 0) {
-    // 0.0004882812 -> "0." then -E zeros, then the digits.
-    *p++ = '0';
-    *p++ = '.';
-    std::memset(p, '0', static_cast<std::size_t>(-decimalExponent));
-    p += -decimalExponent;
-    std::memcpy(p, digitText, static_cast<std::size_t>(shown));
+  if (precision > kComputedDigits) std::memset(digitText + kComputedDigits, '0', kMaxDigits);
+  const int shown = WriteDigits(rounded, kept, digitText + kept);
+  // Sign, "0.", 3 zeros, 40 digits and a point, a copy's reach beyond them.
+  char text[1 + 2 + 3 + 2 * kMaxDigits + 1 + 8];
+  char* p = text;
+  if (negative) *p++ = '-';
+  if (decimalExponent < -3 || decimalExponent > precision) {
+    // 0.00001234 -> 1.234e-05, 12345678 -> 1.234568e+07, 1e100 -> 1e+100.
+    p[0] = digitText[0];
+    p[1] = '.';
+    std::memcpy(p + 2, digitText + 1, kMaxDigits);
+    p = WriteExponent(decimalExponent - 1, p + (shown > 1 ? shown + 1 : 1));
+  } else if (decimalExponent <= 0) {
+    // 0.0004882812 -> "0." then -E zeros (at most 3), then the digits.
+    std::memcpy(p, "0.000", 5);
+    p += 2 - decimalExponent;
+    std::memcpy(p, digitText, kMaxDigits);
     p += shown;
   } else {
     // 1234.5 -> 1234.5, 100 -> 100: E digits, then the point and the rest.
     // With more than 18 digits asked for, 1e30 -> 1000000000000000020000000000000.
-    const int whole = decimalExponent < kept ? decimalExponent : kept;
-    std::memcpy(p, digitText, static_cast<std::size_t>(whole));
-    p += whole;
-    std::memset(p, '0', static_cast<std::size_t>(decimalExponent - whole));
-    p += decimalExponent - whole;
-    if (shown > decimalExponent) {
+    const int e = decimalExponent;
+    std::memcpy(p, digitText, kMaxDigits);
+    p += e;
+    if (shown > e) {
       *p++ = '.';
-      std::memcpy(p, digitText + decimalExponent, static_cast<std::size_t>(shown - decimalExponent));
-      p += shown - decimalExponent;
+      std::memcpy(p, digitText + e, kMaxDigits);
+      p += shown - e;
     }
   }
   *p = '\0';
+  CopyInWords(text, static_cast<std::size_t>(p + 1 - text), out);
   return out;
 }
 
