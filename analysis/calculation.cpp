@@ -1,5 +1,5 @@
 // The Calculate run: defaults for blank fields, the annuity payment rounded to
-// cents, and the verdict against 36 per cent of income.
+// cents, and the verdict against a share of income.
 #include "calculation.h"
 
 #include <cmath>
@@ -17,9 +17,26 @@ const char kNotAffordable[] = "You can NOT afford this loan";
 const char kCannotJudge[] =
     "This loan can not be judged from these figures. Check Principle, Interest, Term and Income!";
 
+// Reading order is part of the behaviour: it fixes the order of the warnings.
+const FieldRead kReadOrder[kInputFieldCount] = {
+  {Field::Child,      &LoanInputs::childnum,     0.0, nullptr},
+  {Field::Car,        &LoanInputs::carnum,       0.0, nullptr},
+  {Field::Income,     &LoanInputs::incomenum,    1.0, "Income has been set to 1, because you have left it blank!"},
+  {Field::Interest,   &LoanInputs::interestnum,  1.0, "Interest has been set to 1, because you have left it blank!"},
+  {Field::Mastercard, &LoanInputs::mcnum,        0.0, nullptr},
+  {Field::Other,      &LoanInputs::othernum,     0.0, nullptr},
+  {Field::Principle,  &LoanInputs::principlenum, 1.0, "Principle has been set to 1, because you have left it blank!"},
+  {Field::StoreCr1,   &LoanInputs::storecr1num,  0.0, nullptr},
+  {Field::StoreCr2,   &LoanInputs::storecr2num,  0.0, nullptr},
+  {Field::StoreCr3,   &LoanInputs::storecr3num,  0.0, nullptr},
+  {Field::Student,    &LoanInputs::studentnum,   0.0, nullptr},
+  {Field::Term,       &LoanInputs::termnum,      1.0, "Term has been set to 1, because you have left it blank!"},
+  {Field::Visa,       &LoanInputs::visanum,      0.0, nullptr},
+};
+
 namespace {
 
-constexpr int kFieldBuffer = 10;  // 9 characters and the terminating zero
+constexpr int kFieldBuffer = kCountedChars + 1;  // and the terminating zero
 const char defstr[kFieldBuffer] = {};
 
 // A field's value: its text through ParseDecimal, or the default when blank.
@@ -28,14 +45,10 @@ double ReadField(FieldOperations& fields, Field field, double blankValue,
                  const char* blankWarning) {
   char buffer[kFieldBuffer] = {};
   fields.Read(field, buffer, kFieldBuffer);
-  buffer[kFieldBuffer - 1] = '\0';  // whatever the source, only 9 characters count
+  buffer[kFieldBuffer - 1] = '\0';  // whatever the source, only kCountedChars count
   if (std::strcmp(buffer, defstr) != 0) return ParseDecimal(buffer);
   if (blankWarning != nullptr) fields.Warn(blankWarning);
   return blankValue;
-}
-
-double Debt(FieldOperations& fields, Field field) {
-  return ReadField(fields, field, 0.0, nullptr);
 }
 
 // Where a double operation on two numbers has no result, x86-64 makes the
@@ -92,7 +105,7 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
   Verdict verdict;
   if (!describesLoan || !std::isfinite(percentnum) || !(in.incomenum > 0)) {
     verdict = Verdict::kNone;
-  } else if (percentnum > 0.36) {
+  } else if (percentnum > kIncomeShare) {
     verdict = Verdict::kAboveShare;
   } else {
     verdict = Verdict::kWithinShare;
@@ -102,24 +115,9 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
 
 LoanInputs Calculate(FieldOperations& fields) {
   LoanInputs in;
-  // Reading order is part of the behaviour: it fixes the order of the warnings.
-  in.childnum = Debt(fields, Field::Child);
-  in.carnum = Debt(fields, Field::Car);
-  in.incomenum = ReadField(fields, Field::Income, 1.0,
-      "Income has been set to 1, because you have left it blank!");
-  in.interestnum = ReadField(fields, Field::Interest, 1.0,
-      "Interest has been set to 1, because you have left it blank!");
-  in.mcnum = Debt(fields, Field::Mastercard);
-  in.othernum = Debt(fields, Field::Other);
-  in.principlenum = ReadField(fields, Field::Principle, 1.0,
-      "Principle has been set to 1, because you have left it blank!");
-  in.storecr1num = Debt(fields, Field::StoreCr1);
-  in.storecr2num = Debt(fields, Field::StoreCr2);
-  in.storecr3num = Debt(fields, Field::StoreCr3);
-  in.studentnum = Debt(fields, Field::Student);
-  in.termnum = ReadField(fields, Field::Term, 1.0,
-      "Term has been set to 1, because you have left it blank!");
-  in.visanum = Debt(fields, Field::Visa);
+  for (const FieldRead& read : kReadOrder) {
+    in.*read.value = ReadField(fields, read.field, read.blankValue, read.blankWarning);
+  }
 
   const LoanFigures figures = ComputeFigures(in);
   char totaltxt[16];

@@ -4,15 +4,9 @@
 #define QUELBOR_ANALYSIS_CALCULATION_H
 
 #include "extended.h"
+#include "fields.h"
 
 namespace quelbor {
-
-// The sixteen fields, in the order the dialog creates its edit members.
-enum class Field : int {
-  Child, Car, Income, Interest, Mastercard, Other, Payment, Principle,
-  Solution, StoreCr1, StoreCr2, StoreCr3, Student, Term, Total, Visa,
-};
-constexpr int kFieldCount = 16;
 
 // What the calculation needs of whoever holds the fields.
 class FieldOperations {
@@ -42,7 +36,7 @@ struct LoanInputs {
 };
 
 enum class Verdict {
-  kWithinShare,    // debts and payment stay within 36 per cent of income
+  kWithinShare,    // debts and payment stay within kIncomeShare of income
   kAboveShare,     // they do not
   kNone,           // the figures describe no loan, or no share of income
 };
@@ -55,14 +49,25 @@ struct LoanFigures {
   Verdict verdict;
 };
 
+// How a run reads an input field: where its value goes, and what a blank
+// field gives and, for the loan and income fields, warns.
+struct FieldRead {
+  Field field;
+  double LoanInputs::*value;
+  double blankValue;
+  const char* blankWarning;  // nullptr: none
+};
+// The inputs in the order a run reads them, which fixes the order of its warnings.
+extern const FieldRead kReadOrder[kInputFieldCount];
+
 // The arithmetic of a run, every rounding step in order. A verdict needs a
 // positive number of payments, a positive base and growth factor (where the
 // growth is computed), a finite share and a positive income: otherwise the
 // annuity describes no loan and the share says nothing. Never throws.
 LoanFigures ComputeFigures(const LoanInputs& in) noexcept;
 
-// One Calculate run: reads the thirteen inputs (each cut to 9 characters) in
-// a fixed order, warning at once for each blank loan or income field, then
+// One Calculate run: reads the thirteen inputs (each cut to kCountedChars
+// characters) in kReadOrder, warning at once for each blank loan or income field, then
 // writes Total, Payment and the verdict in Solution. Figures that cannot be
 // judged empty Solution first and then warn with kCannotJudge. Returns the
 // inputs the run used, so that a caller can ask more of the same loan.

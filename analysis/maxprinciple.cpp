@@ -71,14 +71,14 @@ std::uint64_t LastWithinShare(LoanInputs& loan, const LoanFigures& atZero, const
   const double slope = atTop.paymentrnd / PrincipleOfCents(kMaxPrincipleCents);
   if (std::isfinite(slope) && slope > 0) {
     // The largest payment in cents that the share allows. Round figures put
-    // it on a whole cent, which the share reaches from just below (0.36 as a
-    // double is a little less than 0.36, and the share rounds to it), so a
-    // hair below a whole cent counts as that cent. The hair, 10^-6 cents, is
-    // above the three roundings of this line (a few units of 2^-53 of
-    // budgets up to some 10^9 cents) and far below a cent. Like every
-    // figure of the estimate it only chooses where the exact evaluations
-    // start: a wrong one costs evaluations, never the answer.
-    double budgetCents = std::floor((0.36 * loan.incomenum - atZero.totalnum) * 100 + 1e-6);
+    // it on a whole cent, which the share reaches from just below
+    // (kIncomeShare as a double is a little less than 0.36, and the share
+    // rounds to it), so a hair below a whole cent counts as that cent. The
+    // hair, 10^-6 cents, is above the three roundings of this line (a few
+    // units of 2^-53 of budgets up to some 10^9 cents) and far below a cent.
+    // Like every figure of the estimate it only chooses where the exact
+    // evaluations start: a wrong one costs evaluations, never the answer.
+    double budgetCents = std::floor((kIncomeShare * loan.incomenum - atZero.totalnum) * 100 + 1e-6);
     // The payment rounds up to the next cent from half a cent above it, so
     // the last principal of that budget lies just below `edge`.
     double edge = (budgetCents + 0.5) / slope;

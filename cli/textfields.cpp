@@ -11,25 +11,25 @@ namespace quelbor {
 
 // In the dialog's order of labels, which is how --help lists them.
 const InputField kInputFields[kInputFieldCount] = {
-  {"visa",           Field::Visa,       "first credit card's minimum payment per month"},
-  {"mastercard",     Field::Mastercard, "second credit card's minimum payment per month"},
-  {"car",            Field::Car,        "car payment per month"},
-  {"store-credit-1", Field::StoreCr1,   "first store-credit account, per month"},
-  {"store-credit-2", Field::StoreCr2,   "second store-credit account, per month"},
-  {"store-credit-3", Field::StoreCr3,   "third store-credit account, per month"},
-  {"student",        Field::Student,    "student loan payments per month"},
-  {"child",          Field::Child,      "child-care payment per month"},
-  {"other",          Field::Other,      "any other debt payment per month"},
-  {"principle",      Field::Principle,  "principal (amount borrowed) of the loan"},
-  {"interest",       Field::Interest,   "yearly interest rate in per cent"},
-  {"term",           Field::Term,       "term of the loan in years"},
-  {"income",         Field::Income,     "estimated pre-tax income per month"},
+  {FactsOf(Field::Visa).name,       Field::Visa,       "first credit card's minimum payment per month"},
+  {FactsOf(Field::Mastercard).name, Field::Mastercard, "second credit card's minimum payment per month"},
+  {FactsOf(Field::Car).name,        Field::Car,        "car payment per month"},
+  {FactsOf(Field::StoreCr1).name,   Field::StoreCr1,   "first store-credit account, per month"},
+  {FactsOf(Field::StoreCr2).name,   Field::StoreCr2,   "second store-credit account, per month"},
+  {FactsOf(Field::StoreCr3).name,   Field::StoreCr3,   "third store-credit account, per month"},
+  {FactsOf(Field::Student).name,    Field::Student,    "student loan payments per month"},
+  {FactsOf(Field::Child).name,      Field::Child,      "child-care payment per month"},
+  {FactsOf(Field::Other).name,      Field::Other,      "any other debt payment per month"},
+  {FactsOf(Field::Principle).name,  Field::Principle,  "principal (amount borrowed) of the loan"},
+  {FactsOf(Field::Interest).name,   Field::Interest,   "yearly interest rate in per cent"},
+  {FactsOf(Field::Term).name,       Field::Term,       "term of the loan in years"},
+  {FactsOf(Field::Income).name,     Field::Income,     "estimated pre-tax income per month"},
 };
 
 const char kPrincipalAlias[] = "principal";
 
 const InputField* FindInputField(std::string_view name) noexcept {
-  if (name == kPrincipalAlias) name = "principle";
+  if (name == kPrincipalAlias) name = FactsOf(Field::Principle).name;
   for (const InputField& input : kInputFields) {
     if (name == input.name) return &input;
   }
@@ -62,7 +62,9 @@ void AppendQuoted(std::string& out, std::string_view text, std::size_t length) {
 
 bool IsOneDecimalNumber(std::string_view text) noexcept {
   char buffer[kCountedChars + 1];
-  if (text.size() > kCountedChars || std::memchr(text.data(), '\0', text.size()) != nullptr) return false;
+  if (text.size() > static_cast<std::size_t>(kCountedChars) || std::memchr(text.data(), '\0', text.size()) != nullptr) {
+    return false;
+  }
   std::memcpy(buffer, text.data(), text.size());
   buffer[text.size()] = '\0';
   const DecimalScan scan = ScanDecimal(buffer);
@@ -74,20 +76,21 @@ bool IsOneDecimalNumber(std::string_view text) noexcept {
 
 std::string StrictRefusal(std::string_view name, std::string_view text, std::size_t length) {
   if (length == 0) return {};
-  const bool tooLong = length > kCountedChars;
+  const bool tooLong = length > static_cast<std::size_t>(kCountedChars);
   if (!tooLong && IsOneDecimalNumber(text)) return {};
   std::string reason(name);
   reason += ": ";
   AppendQuoted(reason, text, length);
-  reason += tooLong ? " is longer than the 9 characters that count" : " is not one decimal number";
+  reason += tooLong ? " is longer than the " + std::to_string(kCountedChars) + " characters that count"
+                    : " is not one decimal number";
   return reason;
 }
 
 std::string ReadingNote(std::string_view name, std::string_view text) {
   if (text.empty()) return {};
-  // The field holds at most 9 characters, as Read copies them.
+  // The field holds at most kCountedChars characters, as Read copies them.
   char buffer[kCountedChars + 1];
-  const std::size_t kept = std::min(text.size(), kCountedChars);
+  const std::size_t kept = std::min(text.size(), static_cast<std::size_t>(kCountedChars));
   std::memcpy(buffer, text.data(), kept);
   buffer[kept] = '\0';
   const char* end = ScanDecimal(buffer).end;
@@ -100,7 +103,8 @@ std::string ReadingNote(std::string_view name, std::string_view text) {
   AppendQuoted(note, text, text.size());
   note += " was read as ";
   note += number == end ? std::string_view("0") : std::string_view(number, static_cast<std::size_t>(end - number));
-  note += readLength < kept ? ": a text is read as the number it begins with" : ": only the first 9 characters count";
+  note += readLength < kept ? ": a text is read as the number it begins with"
+                            : ": only the first " + std::to_string(kCountedChars) + " characters count";
   return note;
 }
 

@@ -14,11 +14,10 @@
 namespace quelbor {
 
 struct InputField {
-  const char* name;  // option without its dashes, and CSV column
+  const char* name;  // option without its dashes, and CSV column: the field's name
   Field field;
   const char* help;
 };
-constexpr int kInputFieldCount = 13;
 extern const InputField kInputFields[kInputFieldCount];
 
 // The other spelling of "principle", accepted wherever that name is.
@@ -27,13 +26,10 @@ extern const char kPrincipalAlias[];
 // The field named `name` (or its alias), or nullptr.
 const InputField* FindInputField(std::string_view name) noexcept;
 
-// Characters of a field's text that the calculation reads.
-constexpr std::size_t kCountedChars = 9;
-
 // Why --strict refuses a field's text, as "<name>: "<text>" is ...", or an
 // empty string when it passes. A text passes when it is blank, or when it
-// has at most 9 characters and ParseDecimal's scan reads a decimal number
-// that ends exactly where the text does: white space before the number is
+// has at most kCountedChars characters and ParseDecimal's scan reads a
+// decimal number that ends exactly where the text does: white space before the number is
 // the conversion's own, white space after it is text the conversion would
 // ignore. "+INF" and "-NAN" are the conversion's words, not decimal numbers,
 // and are refused; an exponent out of range is a decimal number (its value

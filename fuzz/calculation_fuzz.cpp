@@ -16,7 +16,7 @@
 #include "fieldtexts.h"
 
 using quelbor::Field;
-using quelbor::fuzz::kReadOrder;
+using quelbor::kReadOrder;
 
 namespace {
 
@@ -69,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < expected.size(); ++i) {
     if (i >= fields.events.size() || fields.events[i] != expected[i]) RecordingFields::Fail("the blank-field warnings are not in reading order");
   }
-  for (const Field field : kReadOrder) {
-    if (fields[field] != given.text[static_cast<int>(field)]) RecordingFields::Fail("an input field was changed");
+  for (const quelbor::FieldRead& read : kReadOrder) {
+    if (fields[read.field] != given.text[static_cast<int>(read.field)]) RecordingFields::Fail("an input field was changed");
   }
 
   const quelbor::LoanInputs in = quelbor::fuzz::InputsOfTexts(given.text);
@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!(growth > 0)) RecordingFields::Fail("a verdict on a growth factor that is not positive");
   if (!(in.incomenum > 0)) RecordingFields::Fail("a verdict on an income that is not positive");
   if (!std::isfinite(share)) RecordingFields::Fail("a verdict on a share that is not finite");
-  if (solution != (share > 0.36 ? quelbor::kNotAffordable : quelbor::kAffordable)) {
+  if (solution != (share > quelbor::kIncomeShare ? quelbor::kNotAffordable : quelbor::kAffordable)) {
     RecordingFields::Fail("the verdict \"" + solution + "\" for a share of " + std::to_string(share));
   }
   return 0;

@@ -4,15 +4,14 @@
 'use strict';
 
 (function () {
-  const kFieldChars = 9;        // what the run reads of a field
   const kEditLimit = 254;       // the dialog's edit controls hold no more
   const kUnknownByte = 0xbf;    // a character outside Latin-1, as the window system sends it
   const kCursorWidth = 1;
   const kWarning = -1;
 
   const dialog = document.getElementById('dialog');
-  const inputs = Array.from(dialog.querySelectorAll('input[data-field]'));
-  const results = Array.from(dialog.querySelectorAll('output[data-field]'));
+  const inputs = Array.from(dialog.querySelectorAll('input'));
+  const results = Array.from(dialog.querySelectorAll('output'));
   const warningBox = document.getElementById('warning');
   const aboutBox = document.getElementById('about-box');
   const moduleReady = QuelborModule();
@@ -148,23 +147,35 @@
 
   // --- Commands -------------------------------------------------------------
 
-  const resultOf = new Map(results.map((output) => [Number(output.dataset.field), output]));
-
   function ReadText(module, address) {
     let text = '';
     for (let at = address; module.HEAPU8[at] !== 0; ++at) text += String.fromCharCode(module.HEAPU8[at]);
     return text;
   }
 
+  // The module numbers the fields; each field's element has the field's key as its id.
+  let fieldElements = null;
+  function FieldElements(module) {
+    if (fieldElements === null) {
+      fieldElements = [];
+      for (let field = 0; module._quelbor_web_field_key(field) !== 0; ++field) {
+        fieldElements.push(document.getElementById(ReadText(module, module._quelbor_web_field_key(field))));
+      }
+    }
+    return fieldElements;
+  }
+
   // The run's steps in order: each field write, and each warning where the
   // run raised it.
   function RunCalculation(module) {
-    for (const input of inputs) {
-      const bytes = WindowTextBytes(input.value).slice(0, kFieldChars);
-      const address = module._quelbor_web_field(Number(input.dataset.field));
+    const countedChars = module._quelbor_web_counted_chars();
+    FieldElements(module).forEach((element, field) => {
+      const address = module._quelbor_web_field(field);
+      if (address === 0) return;  // a result
+      const bytes = WindowTextBytes(element.value).slice(0, countedChars);
       module.HEAPU8.set(bytes, address);
       module.HEAPU8[address + bytes.length] = 0;
-    }
+    });
     const count = module._quelbor_web_calculate();
     const steps = [];
     for (let step = 0; step < count; ++step) {
@@ -188,7 +199,7 @@
             await ShowWarning(step.text);
           } else {
             // A result wider than its field shows from its beginning.
-            const output = resultOf.get(step.field);
+            const output = fieldElements[step.field];
             output.value = step.text;
             output.scrollLeft = 0;
           }

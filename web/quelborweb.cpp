@@ -17,10 +17,9 @@ struct Step {
   std::string text;
 };
 
-bool IsInput(int field) {
-  return field >= 0 && field < quelbor::kFieldCount && field != static_cast<int>(Field::Payment) &&
-         field != static_cast<int>(Field::Solution) && field != static_cast<int>(Field::Total);
-}
+bool InRange(int field) { return field >= 0 && field < quelbor::kFieldCount; }
+
+bool IsInput(int field) { return InRange(field) && quelbor::kFields[field].input; }
 
 // The page gets the warnings as steps rather than boxes: it shows each one and
 // writes the steps after it only once the user has closed it.
@@ -60,6 +59,16 @@ const Step* StepAt(int step) {
 }
 
 }  // namespace
+
+extern "C" const char* quelbor_web_field_name(int field) {
+  return InRange(field) ? quelbor::kFields[field].name : nullptr;
+}
+
+extern "C" const char* quelbor_web_field_key(int field) {
+  return InRange(field) ? quelbor::kFields[field].key : nullptr;
+}
+
+extern "C" int quelbor_web_counted_chars(void) { return quelbor::kCountedChars; }
 
 extern "C" char* quelbor_web_field(int field) { return IsInput(field) ? fields.Buffer(field) : nullptr; }
 

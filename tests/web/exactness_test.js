@@ -5,7 +5,7 @@
 
 const { execFileSync } = require('node:child_process');
 const path = require('node:path');
-const { Fields, LoadModule, Calculate } = require('./module.js');
+const { LoadModule, Calculate } = require('./module.js');
 
 const kRandomRows = 12000;
 const kSeed = 0x5eed1995;
@@ -91,7 +91,7 @@ const Plausible = {
   debt: () => String(Between(0, 2000)) + Pick(['', '.' + Digits(2)]),
 };
 
-function RandomRow() {
+function RandomRow(Fields) {
   const plausible = random() < 0.5;
   const row = {};
   for (const field of Fields) {
@@ -133,9 +133,10 @@ async function Main() {
   const [modulePath, calcPath] = process.argv.slice(2);
   if (!modulePath || !calcPath) throw new Error('usage: exactness_test.js <quelbor.js> <quelbor-calc>');
   const module = await LoadModule(path.resolve(modulePath));
+  const Fields = module.inputs;
 
   const rows = [...kFixedRows.map((fixed) => ({ ...Object.fromEntries(Fields.map((f) => [f.column, ''])), ...fixed }))];
-  for (let i = 0; i < kRandomRows; ++i) rows.push(RandomRow());
+  for (let i = 0; i < kRandomRows; ++i) rows.push(RandomRow(Fields));
 
   const header = Fields.map((field) => field.column).join(',');
   const csv = [header, ...rows.map((row) => Fields.map((f) => CsvCell(row[f.column])).join(','))].join('\n') + '\n';

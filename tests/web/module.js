@@ -2,33 +2,44 @@
 // turned into what it writes and warns.
 'use strict';
 
-// quelbor-calc's column names and the module's field numbers.
-const Fields = [
-  { column: 'visa', field: 15 }, { column: 'mastercard', field: 4 }, { column: 'car', field: 1 },
-  { column: 'store-credit-1', field: 9 }, { column: 'store-credit-2', field: 10 },
-  { column: 'store-credit-3', field: 11 }, { column: 'student', field: 12 }, { column: 'child', field: 0 },
-  { column: 'other', field: 5 }, { column: 'principle', field: 7 }, { column: 'interest', field: 3 },
-  { column: 'term', field: 13 }, { column: 'income', field: 2 },
-];
-const kTotal = 14;
-const kPayment = 6;
-const kSolution = 8;
 const kWarning = -1;
 const kFieldCapacity = 256;
-
-async function LoadModule(file) {
-  return require(file)();
-}
 
 function ReadText(module, address) {
   const end = module.HEAPU8.indexOf(0, address);
   return Buffer.from(module.HEAPU8.subarray(address, end)).toString('latin1');
 }
 
+// The module's fields as it numbers and names them: column (quelbor-calc's
+// name), key (the page's element id), field (its number) and input.
+function FieldsOf(module) {
+  const fields = [];
+  for (let field = 0; module._quelbor_web_field_name(field) !== 0; ++field) {
+    fields.push({
+      column: ReadText(module, module._quelbor_web_field_name(field)),
+      key: ReadText(module, module._quelbor_web_field_key(field)),
+      field,
+      input: module._quelbor_web_field(field) !== 0,
+    });
+  }
+  return fields;
+}
+
+// The module, with its fields (FieldsOf) as `fields`, the input ones as
+// `inputs`, and the characters a run reads of a field as `countedChars`.
+async function LoadModule(file) {
+  const module = await require(file)();
+  module.fields = FieldsOf(module);
+  module.inputs = module.fields.filter((f) => f.input);
+  module.countedChars = module._quelbor_web_counted_chars();
+  return module;
+}
+
 // texts: column -> Buffer. Returns the last text of each result field, the
-// warnings in order and every step as made.
+// warnings in order and every step as made, each with the key of the field
+// it writes.
 function Calculate(module, texts) {
-  for (const { column, field } of Fields) {
+  for (const { column, field } of module.inputs) {
     const bytes = (texts[column] || Buffer.alloc(0)).subarray(0, kFieldCapacity - 1);
     const address = module._quelbor_web_field(field);
     module.HEAPU8.set(bytes, address);
@@ -39,13 +50,14 @@ function Calculate(module, texts) {
   for (let step = 0; step < count; ++step) {
     const field = module._quelbor_web_step_field(step);
     const text = ReadText(module, module._quelbor_web_step_text(step));
-    result.steps.push({ field, text });
+    const key = field === kWarning ? null : module.fields[field].key;
+    result.steps.push({ field, key, text });
     if (field === kWarning) result.warnings.push(text);
-    else if (field === kTotal) result.total = text;
-    else if (field === kPayment) result.payment = text;
-    else if (field === kSolution) result.verdict = text;
+    else if (key === 'total') result.total = text;
+    else if (key === 'payment') result.payment = text;
+    else if (key === 'solution') result.verdict = text;
   }
   return result;
 }
 
-module.exports = { Fields, LoadModule, Calculate, kWarning };
+module.exports = { LoadModule, Calculate, kWarning };

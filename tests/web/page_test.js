@@ -12,16 +12,14 @@ const http = require('node:http');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
 const { LaunchChromium } = require('./browser.js');
-const { Fields, LoadModule, Calculate, kWarning } = require('./module.js');
+const { LoadModule, Calculate, kWarning } = require('./module.js');
 
 const [siteDir, pictureDir, probePath] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(siteDir || '.', 'index.html')).href;
 
 const kInputIds = ['visa', 'mastercard', 'car', 'storecr1', 'storecr2', 'storecr3', 'student', 'child',
                    'other', 'principle', 'interest', 'term', 'income'];
-const kColumnOf = Object.fromEntries(kInputIds.map((id, i) => [id, Fields[i].column]));
 const kResultIds = ['total', 'payment', 'solution'];
-const kResultOfField = { 14: 'total', 6: 'payment', 8: 'solution' };
 const kAffordable = 'You can afford this loan.';
 const kNotAffordable = 'You can NOT afford this loan';
 
@@ -82,19 +80,21 @@ async function AnswerBoxes(page, count, answered = 0) {
 
 let wasm = null;
 // The field's text as the desktop's window system hands it on: the first
-// 9 characters, one byte each, 0xBF for a character outside Latin-1.
-const WindowText = (text) => Buffer.from([...text].slice(0, 9).map((c) => (c.codePointAt(0) <= 0xff ? c.codePointAt(0) : 0xbf)));
+// The characters a run reads, one byte each, 0xBF for a character outside Latin-1.
+const WindowText = (text) => Buffer.from([...text].slice(0, wasm.countedChars)
+  .map((c) => (c.codePointAt(0) <= 0xff ? c.codePointAt(0) : 0xbf)));
 
 // What the module says a run over the page's fields (`values`, in kInputIds
 // order) shows: each box with the results as they stand when it opens, and
 // the results at the end.
 function Expected(values, before) {
-  const texts = Object.fromEntries(kInputIds.map((id, i) => [kColumnOf[id], WindowText(values[i])]));
+  const columnOf = Object.fromEntries(wasm.fields.map((f) => [f.key, f.column]));
+  const texts = Object.fromEntries(kInputIds.map((id, i) => [columnOf[id], WindowText(values[i])]));
   const shown = Object.fromEntries(kResultIds.map((id, i) => [id, before[i]]));
   const boxes = [];
   for (const step of Calculate(wasm, texts).steps) {
     if (step.field === kWarning) boxes.push({ text: step.text, results: kResultIds.map((id) => shown[id]) });
-    else shown[kResultOfField[step.field]] = step.text;
+    else shown[step.key] = step.text;
   }
   return { boxes, results: kResultIds.map((id) => shown[id]) };
 }
