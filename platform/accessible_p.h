@@ -1,5 +1,5 @@
 // Platform-internal: what assistive technology sees of the dialogs, their
-// controls and the frame's menu, as the original window system named them.
+// controls and the frame's menu, as the window system named them.
 #ifndef QUELBOR_PLATFORM_ACCESSIBLE_P_H
 #define QUELBOR_PLATFORM_ACCESSIBLE_P_H
 

@@ -30,6 +30,12 @@ const QColor kFace(192, 192, 192);
 const QColor kShadow(128, 128, 128);
 const QColor kHighlight(255, 255, 255);
 const QColor kCheckGreen(0, 128, 0);
+const QColor kGrain(204, 204, 204);
+
+// The parts of a style word that tell a control's kind apart from its flags.
+const DWORD kStaticAlignMask = SS_LEFT | SS_CENTER | SS_RIGHT;  // 0x0003
+const DWORD kButtonKindMask  = 0x000FUL;  // BS_PUSHBUTTON, BS_DEFPUSHBUTTON, ...
+const DWORD kShadeKindMask   = 0x00FFUL;  // BSS_GROUP, BSS_RGROUP, ...
 
 bool Same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
@@ -218,7 +224,7 @@ class StaticControl : public QWidget {
       area.adjust(1, 1, -1, -1);
     }
     painter.setPen(palette().color(QPalette::WindowText));
-    const DWORD align = style_ & 0x3;
+    const DWORD align = style_ & kStaticAlignMask;
     if (!text_.contains('\n') && DrawOneLine(painter, area, align)) return;
     const int horizontal = align == SS_RIGHT    ? Qt::AlignRight
                            : align == SS_CENTER ? Qt::AlignHCenter
@@ -230,7 +236,7 @@ class StaticControl : public QWidget {
   // A line is measured with its trailing blanks, as the window system
   // measures it ("VISA:  " stands two blanks off the right edge); where that
   // does not fit, the blanks go, as at a line break. Our font's fractional
-  // advances run wider than the original's whole-pixel ones, so a line that
+  // advances run wider than the window system's whole-pixel ones, so a line that
   // misses by no more than kCondensePercent is condensed to fit rather
   // than wrapped. False when the line needs wrapping.
   bool DrawOneLine(QPainter& painter, const QRect& area, DWORD align) const {
@@ -270,7 +276,7 @@ class ShadeControl : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    const DWORD kind = style_ & 0xFF;
+    const DWORD kind = style_ & kShadeKindMask;
     if (kind == BSS_GROUP || kind == BSS_RGROUP) {
       DrawShadeFrame(painter, rect(), kind == BSS_GROUP);
       DrawShadeFrame(painter, rect().adjusted(1, 1, -1, -1), kind != BSS_GROUP);
@@ -288,8 +294,9 @@ class ButtonControl : public QPushButton {
     MarkControl(this, item);
     setText(FromWindowText(item.Text));
     setAutoDefault(true);  // Enter on a focused button presses that button
-    setDefault((item.Style & 0xF) == BS_DEFPUSHBUTTON);
-    setProperty("templateDefault", (item.Style & 0xF) == BS_DEFPUSHBUTTON);
+    const bool isDefault = (item.Style & kButtonKindMask) == BS_DEFPUSHBUTTON;
+    setDefault(isDefault);
+    setProperty("templateDefault", isDefault);
     connect(this, &QAbstractButton::clicked, this, [this] { RouteCommand(OwnerWindow(this), id_, 0); });
   }
 
@@ -377,6 +384,19 @@ class BorButton : public ButtonControl {
   }
 };
 
+// The custom dialog class's fine texture, a sparse lighter grain: one dot in
+// every other row, every fourth pixel, each dotted row shifted by two.
+const QImage& Grain() {
+  static const QImage tile = [] {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(kFace);
+    image.setPixelColor(0, 0, kGrain);
+    image.setPixelColor(2, 2, kGrain);
+    return image;
+  }();
+  return tile;
+}
+
 class DialogClientWidget : public QWidget {
  public:
   DialogClientWidget(bool customLook, QWidget* parent) : QWidget(parent), customLook_(customLook) {
@@ -394,13 +414,7 @@ class DialogClientWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.fillRect(rect(), kFace);
-    if (!customLook_) return;
-    // The custom dialog class's fine texture: a sparse lighter grain.
-    painter.setPen(QColor(204, 204, 204));
-    for (int y = 0; y < height(); y += 2) {
-      for (int x = (y / 2) % 2 * 2; x < width(); x += 4) painter.drawPoint(x, y);
-    }
+    painter.fillRect(rect(), customLook_ ? QBrush(Grain()) : QBrush(kFace));
   }
 
   // Enter presses the default button wherever the focus is; a modal box
@@ -426,8 +440,6 @@ class DialogClientWidget : public QWidget {
 }  // namespace
 
 void EnableCustomControls(bool enable) { customControlsEnabled = enable; }
-
-bool CustomControlsEnabled() { return customControlsEnabled; }
 
 bool WindowClassAvailable(const char* className) {
   if (className == nullptr || *className == '\0') return true;

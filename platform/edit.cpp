@@ -32,8 +32,8 @@ bool TEdit::Create() {
 
 void TEdit::Destroy(int) { TWindowBridge::Detach(this); }
 
-UINT TEdit::Transfer(void* buffer, TTransferDirection direction) {
-  if (TextLen == 0 || buffer == nullptr || direction != tdSetData) return 0;
+UINT TEdit::Transfer(void* buffer) {
+  if (TextLen == 0 || buffer == nullptr) return 0;
   const auto* field = static_cast<const char*>(buffer);
   const std::string text(field, std::find(field, field + TextLen - 1, '\0'));
   SetWindowText(GetHandle(), text.c_str());

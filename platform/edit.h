@@ -18,9 +18,7 @@ class TEdit : public TWindow {
   void Destroy(int retVal = 0) override;
 
   // Sets the text from the first textLen bytes of buffer (up to a zero).
-  UINT Transfer(void* buffer, TTransferDirection direction) override;
-
-  int GetId() const { return ResourceId; }
+  UINT Transfer(void* buffer) override;
 
  private:
   int ResourceId;

@@ -35,7 +35,6 @@ class TFrameWindow : public TWindow {
   virtual bool AssignMenu(TResId menuResId);
 
   TWindow* GetClientWindow() const { return ClientWnd; }
-  const char* GetCaption() const { return Title.c_str(); }
 
   // Creation attributes: AccelTable 0 means no accelerators.
   struct TFrameAttr {

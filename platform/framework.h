@@ -26,7 +26,6 @@ void SetCommandRouteEnd(TEventHandler* application);
 // Makes the custom-control classes ("bordlg", "BorStatic", "BorShade",
 // "BorBtn") available to dialogs created afterwards, or withdraws them.
 void EnableCustomControls(bool enable);
-bool CustomControlsEnabled();
 
 // A failure of the framework itself (a window that cannot be made, a missing
 // resource), told to the user in a modal box with the framework's caption.

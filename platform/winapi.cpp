@@ -13,6 +13,9 @@
 
 namespace {
 
+// The flags' bits that choose the icon: MB_ICONHAND, MB_ICONQUESTION, ...
+const UINT kIconMask = 0x00F0;
+
 TMessageBeepHook beepHook = nullptr;
 QApplication* application = nullptr;
 
@@ -67,7 +70,7 @@ TMessageBeepHook SetMessageBeepHook(TMessageBeepHook hook) {
 int MessageBox(HWND owner, const char* text, const char* caption, UINT flags) {
   EnsureWindowSystem();
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  switch (flags & 0xF0) {
+  switch (flags & kIconMask) {
     case MB_ICONHAND:        icon = QMessageBox::Critical; break;
     case MB_ICONQUESTION:    icon = QMessageBox::Question; break;
     case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
@@ -98,7 +101,7 @@ void EnsureWindowSystem(int argc, char** argv) {
   } else {
     argv = fallbackArgv;
   }
-  // Kept for the life of the process, like the original's one message queue:
+  // Kept for the life of the process, like the window system's one message queue:
   // deleting it from an exit handler would run after the toolkit's own
   // statics are gone.
   application = new QApplication(storedArgc, argv);

@@ -1,5 +1,5 @@
 // Window-system constants the program and its resource script use, with the
-// values the original window system gives them.
+// values the window system gives them.
 #ifndef QUELBOR_PLATFORM_WINDEFS_H
 #define QUELBOR_PLATFORM_WINDEFS_H
 

@@ -81,7 +81,7 @@ bool TWindow::Create() { return HWindow != nullptr; }
 
 void TWindow::SetupWindow() {
   if (!CreateChildren()) return;
-  if (TransferBuffer != nullptr) TransferData(tdSetData);
+  if (TransferBuffer != nullptr) TransferData();
 }
 
 bool TWindow::CreateChildren() {
@@ -91,12 +91,12 @@ bool TWindow::CreateChildren() {
   return true;
 }
 
-void TWindow::TransferData(TTransferDirection direction) {
+void TWindow::TransferData() {
   auto* field = static_cast<char*>(TransferBuffer);
-  for (TWindow* child : Children) field += child->Transfer(field, direction);
+  for (TWindow* child : Children) field += child->Transfer(field);
 }
 
-UINT TWindow::Transfer(void*, TTransferDirection) { return 0; }
+UINT TWindow::Transfer(void*) { return 0; }
 
 void TWindow::Destroy(int) {
   QWidget* widget = WidgetFromHandle(HWindow);

@@ -9,9 +9,6 @@
 #include "module.h"
 #include "winapi.h"
 
-// Transfer buffers only ever fill controls here.
-enum TTransferDirection { tdSetData };
-
 class TWindow : public TEventHandler {
  public:
   // Joins parent's children (in creation order); module nullptr means the
@@ -43,13 +40,14 @@ class TWindow : public TEventHandler {
   // bytes its Transfer says, in creation order.
   void SetTransferBuffer(void* buffer) { TransferBuffer = buffer; }
   // Copies this window's part of buffer in; returns how many bytes it used.
-  virtual UINT Transfer(void* buffer, TTransferDirection direction);
+  // Transfer buffers only ever fill the controls here, never read them back.
+  virtual UINT Transfer(void* buffer);
 
  protected:
   // Creates or attaches each child that has no window yet; false at the
   // first that fails (its Create has reported why).
   bool CreateChildren();
-  void TransferData(TTransferDirection direction);
+  void TransferData();
 
  private:
   friend class TWindowBridge;  // platform code: attaches and detaches the widget
