@@ -72,7 +72,7 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
 
   // The base and the payment's numerator take the same monthly rate, rounded
   // in the same steps, so it is computed once.
-  const Extended monthlyRate = Extended{in.interestnum} / 100 / 12;
+  const Extended monthlyRate = MonthlyRate(in.interestnum);
   const double base = static_cast<double>(1 + monthlyRate);
   // A double times 12 is exact in the extended type, so the only rounding is
   // the one to double, which the double product makes alike, NaN and
@@ -94,11 +94,7 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
 
   // Half-up on the magnitude: the sign of the payment is dropped here.
   const double power = std::pow(10.0, 2.0);
-  const double tempnum = std::fabs(paymentnum) * power;
-  // tempnum + 0.5 is exact in the extended type from 2^-11 to 2^63, so it
-  // rounds once, as the double sum does; from 2^63 up both sums give tempnum,
-  // and below 2^-11 both lie in [0.5, 1), where floor gives 0 however they round.
-  const double paymentrnd = static_cast<double>(Extended{std::floor(tempnum + 0.5)} / power);
+  const double paymentrnd = static_cast<double>(Extended{HalfUpCents(paymentnum)} / power);
 
   const double totalmonthexp = static_cast<double>(Extended{totalnum} + paymentrnd);
   const double percentnum = static_cast<double>(Extended{totalmonthexp} / in.incomenum);
@@ -111,6 +107,16 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
     verdict = Verdict::kWithinShare;
   }
   return {totalnum, paymentrnd, percentnum, verdict};
+}
+
+Extended MonthlyRate(double interestnum) noexcept { return Extended{interestnum} / 100 / 12; }
+
+double HalfUpCents(double amount) noexcept {
+  const double tempnum = std::fabs(amount) * 100;
+  // tempnum + 0.5 is exact in the extended type from 2^-11 to 2^63, so it
+  // rounds once, as the double sum does; from 2^63 up both sums give tempnum,
+  // and below 2^-11 both lie in [0.5, 1), where floor gives 0 however they round.
+  return std::floor(tempnum + 0.5);
 }
 
 LoanInputs Calculate(FieldOperations& fields) {

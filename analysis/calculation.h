@@ -66,6 +66,15 @@ extern const FieldRead kReadOrder[kInputFieldCount];
 // annuity describes no loan and the share says nothing. Never throws.
 LoanFigures ComputeFigures(const LoanInputs& in) noexcept;
 
+// The monthly rate of a yearly rate in per cent: divided by 100, then by 12,
+// each step in the extended type. Never throws.
+Extended MonthlyRate(double interestnum) noexcept;
+
+// The magnitude of `amount` in cents, rounded half up: the whole number
+// floor(|amount| * 100 + 0.5), each step rounded to double (0.125 -> 13,
+// -0.125 -> 13, 0.1249 -> 12). Never throws.
+double HalfUpCents(double amount) noexcept;
+
 // One Calculate run: reads the thirteen inputs (each cut to kCountedChars
 // characters) in kReadOrder, warning at once for each blank loan or income field, then
 // writes Total, Payment and the verdict in Solution. Figures that cannot be
