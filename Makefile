@@ -9,7 +9,7 @@ PACKAGES := cmake ninja-build g++ pkg-config python3 \
             libgtest-dev libgmock-dev libbenchmark-dev \
             libcli11-dev libcsv-dev libfast-float-dev nlohmann-json3-dev \
             qt6-base-dev libgl-dev fonts-liberation2 \
-            xvfb xauth xdotool xclip x11-utils appstream desktop-file-utils dpkg-dev \
+            xvfb xauth xdotool xclip x11-utils openbox appstream desktop-file-utils dpkg-dev \
             dbus-daemon at-spi2-core python3-pyatspi \
             clang libclang-rt-14-dev help2man lintian \
             emscripten nodejs npm chromium \

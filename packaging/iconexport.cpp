@@ -1,10 +1,10 @@
 // Writes icon group 1001 as the desktop's icon theme files: PNGs of the
-// 16-colour image at 32, 64 and 128 pixels and an SVG drawn from the same
-// pixels.
+// 16-colour image at the sizes given and an SVG drawn from the same pixels.
 #include "iconimage.h"
 #include "resource.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 static const ICONIMAGE* ColourImage() {
@@ -43,8 +43,8 @@ static bool SaveIconSvg(const ICONIMAGE& image, const std::string& path) {
 }
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT-DIRECTORY\n", argv[0]);
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s OUTPUT-DIRECTORY SIZE...\n", argv[0]);
     return 2;
   }
   const ICONIMAGE* image = ColourImage();
@@ -54,10 +54,14 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   bool ok = SaveIconSvg(*image, dir + "/scalable.svg");
-  for (int scale : {1, 2, 4}) {
-    const int size = image->Width * scale;
+  for (int i = 2; i < argc; ++i) {
+    const int size = std::atoi(argv[i]);
+    if (size <= 0) {
+      std::fprintf(stderr, "%s: %s is no size in pixels\n", argv[0], argv[i]);
+      return 2;
+    }
     const std::string path = dir + "/" + std::to_string(size) + "x" + std::to_string(size) + ".png";
-    ok = SaveIconPng(*image, scale, path.c_str()) && ok;
+    ok = SaveIconPng(*image, size, path.c_str()) && ok;
   }
   if (!ok) {
     std::fprintf(stderr, "%s: cannot write the icon files into %s\n", argv[0], argv[1]);

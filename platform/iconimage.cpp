@@ -27,8 +27,13 @@ QImage IconToImage(const ICONIMAGE& image, int scale) {
   return pixels;
 }
 
-bool SaveIconPng(const ICONIMAGE& image, int scale, const char* path) {
-  return IconToImage(image, scale).save(QString::fromLocal8Bit(path), "PNG");
+bool SaveIconPng(const ICONIMAGE& image, int size, const char* path) {
+  const int side = image.Width > image.Height ? image.Width : image.Height;
+  const int scale = (size + side - 1) / side;
+  QImage pixels = IconToImage(image, scale);
+  if (pixels.width() != size || pixels.height() != size)
+    pixels = pixels.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return pixels.save(QString::fromLocal8Bit(path), "PNG");
 }
 
 const ICONIMAGE* BestIconImage(const ICONGROUP& group, int screenDepth) {

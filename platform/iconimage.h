@@ -10,8 +10,10 @@
 // inside the image.
 DWORD IconPixel(const ICONIMAGE& image, int x, int y);
 
-// Writes image as a PNG file, each pixel a scale × scale square. Returns
-// false when the file cannot be written.
-bool SaveIconPng(const ICONIMAGE& image, int scale, const char* path);
+// Writes image as a size × size PNG file: each pixel a square of whole
+// pixels at the nearest multiple of the image's size at or above `size`,
+// then scaled down smoothly to `size` where that is not it (32 pixels give
+// 24 from 32, 48 from 64). Returns false when the file cannot be written.
+bool SaveIconPng(const ICONIMAGE& image, int size, const char* path);
 
 #endif

@@ -17,7 +17,7 @@ if ! command -v Xvfb >/dev/null; then
   echo "SKIP: Xvfb is not installed"
   exit $skip
 fi
-for tool in xdotool xclip xprop timeout dbus-run-session; do
+for tool in xdotool xclip xprop timeout dbus-run-session openbox; do
   command -v $tool >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
@@ -35,8 +35,10 @@ done
 work=$(mktemp -d)
 xvfb_pid=
 app_pid=
+wm_pid=
 cleanup() {
   if [ -n "$app_pid" ]; then kill -9 "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; fi
+  if [ -n "$wm_pid" ]; then kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; fi
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
   rm -rf "$work"
 }
@@ -58,6 +60,15 @@ within() {
   done
   return 1
 }
+
+# Without a display, or with one that cannot be reached, the program says
+# so in one line that names the way to run it without one.
+for display in "" ":9999"; do
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY="$display" timeout 30 "$quelbor" >"$work/nodisplay.log" 2>&1
+  status=$?
+  [ "$status" -eq 1 ] && [ "$(wc -l <"$work/nodisplay.log")" -eq 1 ] && grep -q 'xvfb-run quelbor' "$work/nodisplay.log" ||
+    fail "with DISPLAY=\"$display\" the program ended with status $status and said: $(cat "$work/nodisplay.log")"
+done
 
 # Xvfb picks a free display number itself and writes it to fd 3 once ready.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -200,4 +211,44 @@ wait "$app_pid"
 status=$?
 app_pid=
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
+
+# Under a window manager, the About box is a dialog of the main window:
+# its type, its owner and modal state, and a frame that offers neither
+# maximize nor resize. (openbox offers minimize on every dialog, and
+# minimizes the main window with it.)
+mkdir -p "$work/config"
+XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+within 100 wm_running || fail "openbox did not start: $(cat "$work/openbox.log")"
+"$quelbor" >"$work/app.log" 2>&1 &
+app_pid=$!
+window=$(timeout 30 xdotool search --sync --onlyvisible --name '^The Tavrel$' | head -n 1)
+[ -n "$window" ] || fail "no window named \"The Tavrel\" appeared under openbox"
+within 100 focus_is "$window" || fail "the main window did not get the keyboard focus under openbox"
+key alt+h a
+about=$(timeout 15 xdotool search --sync --onlyvisible --name '^About The Tavrel$' | head -n 1)
+[ -n "$about" ] || fail "Alt+H, A opened no \"About The Tavrel\" box under openbox"
+type=$(xprop -id "$about" _NET_WM_WINDOW_TYPE)
+[[ $type == *"= _NET_WM_WINDOW_TYPE_DIALOG"* ]] || fail "the About box's type is $type"
+owner=$(xprop -id "$about" WM_TRANSIENT_FOR | awk '{ print $NF }')
+[ -n "$owner" ] && [ "$((owner))" = "$window" ] || fail "the About box is transient for \"$owner\", not $window"
+state=$(xprop -id "$about" _NET_WM_STATE)
+[[ $state == *_NET_WM_STATE_MODAL* ]] || fail "the About box is not modal to the window manager: $state"
+actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
+for action in CLOSE MOVE; do
+  [[ $actions == *_NET_WM_ACTION_$action[,]* || $actions == *_NET_WM_ACTION_$action ]] ||
+    fail "openbox does not allow $action on the About box: $actions"
+done
+for action in MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE; do
+  [[ $actions == *_NET_WM_ACTION_$action* ]] && fail "openbox allows $action on the About box: $actions"
+done
+key Escape
+within 100 about_gone || fail "Esc did not close the About box under openbox"
+key alt+F4
+within 100 app_gone || fail "Alt+F4 did not end the program under openbox"
+wait "$app_pid"
+status=$?
+app_pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status under openbox"
 echo "PASS"

@@ -17,9 +17,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 for file in bin/quelbor bin/quelbor-calc \
             share/applications/$id.desktop \
             share/metainfo/$id.metainfo.xml \
-            share/icons/hicolor/32x32/apps/$id.png \
-            share/icons/hicolor/64x64/apps/$id.png \
-            share/icons/hicolor/128x128/apps/$id.png \
+            share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/$id.png \
             share/icons/hicolor/scalable/apps/$id.svg \
             share/man/man1/quelbor.1.gz share/man/man1/quelbor-calc.1.gz \
             share/doc/quelbor/copyright share/doc/quelbor/changelog.gz; do
@@ -31,8 +29,16 @@ desktop=$prefix/share/applications/$id.desktop
 grep -qx 'Name=The Tavrel' "$desktop" || fail "the desktop entry is not named \"The Tavrel\""
 grep -qx 'Exec=quelbor' "$desktop" || fail "the desktop entry does not start quelbor"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not name the installed icon"
-[ "$(head -c 8 "$prefix/share/icons/hicolor/32x32/apps/$id.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
-  fail "the 32x32 icon is no PNG"
+# The window's X11 class, by which docks find the entry for a window.
+grep -qx "StartupWMClass=quelbor" "$desktop" || fail "the desktop entry names no StartupWMClass=quelbor"
+# Each PNG is of the size its folder names (width and height in its header).
+for png in "$prefix"/share/icons/hicolor/*x*/apps/$id.png; do
+  size=$(basename "$(dirname "$(dirname "$png")")")
+  header=$(head -c 24 "$png" | od -An -tx1 | tr -d ' \n')
+  [ "${header:0:16}" = 89504e470d0a1a0a ] || fail "the $size icon is no PNG"
+  [ "$((16#${header:32:8}))x$((16#${header:40:8}))" = "$size" ] ||
+    fail "the $size icon is $((16#${header:32:8}))x$((16#${header:40:8})) pixels"
+done
 
 # The manual pages are compressed roff that names its program.
 for page in quelbor quelbor-calc; do
