@@ -3,17 +3,24 @@
 # Debian package, `make fuzz` runs every fuzz target for FUZZ_SECONDS, `make web`
 # builds the page and serves it on this machine.
 
-# Debian packages the build, the tests and the benchmarks need; the last
-# line is the arm64 cross build and the emulator its tests run under.
-PACKAGES := cmake ninja-build g++ pkg-config python3 \
-            libgtest-dev libgmock-dev libbenchmark-dev \
-            libcli11-dev libcsv-dev libfast-float-dev nlohmann-json3-dev \
-            qt6-base-dev libgl-dev fonts-liberation2 \
-            xvfb xauth xdotool xclip x11-utils openbox appstream desktop-file-utils dpkg-dev \
-            dbus-daemon at-spi2-core python3-pyatspi \
-            clang libclang-rt-14-dev help2man lintian \
-            emscripten nodejs npm chromium \
-            g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libcsv-dev:arm64
+# Debian packages, one group per need; each target installs the groups it
+# uses: `make run` the compiler, CMake and Qt, `make web` the compiler,
+# emscripten and the Python that serves the page, `make test` and the rest
+# everything.
+PACKAGES_BUILD   := cmake ninja-build g++ pkg-config
+PACKAGES_DESKTOP := qt6-base-dev libgl-dev fonts-liberation2
+PACKAGES_WEB     := emscripten nodejs python3
+# quelbor-calc, its manual page, the tests, the benchmarks and the package.
+PACKAGES_CALC    := libcli11-dev libcsv-dev libfast-float-dev nlohmann-json3-dev help2man
+PACKAGES_TEST    := libgtest-dev libgmock-dev libbenchmark-dev \
+                    xvfb xauth xdotool xclip x11-utils openbox appstream desktop-file-utils dpkg-dev lintian \
+                    dbus-daemon at-spi2-core python3-pyatspi npm chromium
+# The fuzz targets' compiler and sanitizer run-times.
+PACKAGES_FUZZ    := clang libclang-rt-dev
+# The arm64 cross build and the emulator its tests run under.
+PACKAGES_ARM64   := g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libcsv-dev:arm64
+PACKAGES := $(PACKAGES_BUILD) $(PACKAGES_DESKTOP) $(PACKAGES_WEB) $(PACKAGES_CALC) $(PACKAGES_TEST) \
+            $(PACKAGES_FUZZ) $(PACKAGES_ARM64)
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -22,12 +29,13 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 WEB_PORT ?= 8000
 NODE_DIR := build/node
 
-.PHONY: all deps run test bench package fuzz release asan aarch64 fuzz-build wasm node-deps web web-bench clean
+.PHONY: all deps deps-desktop deps-web desktop run test bench package fuzz release asan aarch64 fuzz-build wasm node-deps web web-bench clean
 
 all: release
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do \
+# $(call install-packages,LIST): installs whatever of LIST is missing.
+define install-packages
+	@missing=$$(for p in $(1); do \
 	    [ $$p = npm ] && command -v npm >/dev/null && continue; \
 	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; \
 	  done); \
@@ -39,9 +47,26 @@ deps:
 	  $(SUDO) apt-get update -qq && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+endef
 
-# wasm is the page and its WebAssembly module, into build/web.
-release asan aarch64 wasm: deps
+deps:
+	$(call install-packages,$(PACKAGES))
+deps-desktop:
+	$(call install-packages,$(PACKAGES_BUILD) $(PACKAGES_DESKTOP))
+deps-web:
+	$(call install-packages,$(PACKAGES_BUILD) $(PACKAGES_WEB))
+
+release asan aarch64: deps
+	cmake --preset $@
+	cmake --build --preset $@ -j $(JOBS)
+
+# The desktop program alone, for `make run`.
+desktop: deps-desktop
+	cmake --preset $@
+	cmake --build --preset $@ -j $(JOBS)
+
+# The page and its WebAssembly module, into build/web.
+wasm: deps-web
 	cmake --preset $@
 	cmake --build --preset $@ -j $(JOBS)
 
@@ -67,20 +92,22 @@ web: wasm
 web-bench: wasm node-deps
 	NODE_PATH=$(CURDIR)/$(NODE_DIR)/node_modules node bench/page_load.js build/web
 
-run: release
+run: desktop
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "No display to open The Tavrel's window on; to run it without one: xvfb-run build/release/app/quelbor"; \
+	  echo "No display to open The Tavrel's window on; to run it without one: xvfb-run build/desktop/app/quelbor"; \
 	  exit 1; \
 	fi
-	build/release/app/quelbor
+	build/desktop/app/quelbor
 
 # The Debian package of the desktop program and quelbor-calc.
 package: release
 	cd build/release && cpack -G DEB
 
-# The arm64 build's tests run under qemu-aarch64 and compare its batch
-# output with the release build's programs.
-test: release asan fuzz-build aarch64 wasm node-deps
+# Each preset builds on its own: the release build makes its own page
+# module and npm packages for the page's tests, and the arm64 build, whose
+# tests run under qemu-aarch64, its own quelbor-calc for this machine to
+# compare its batch output with. The wasm preset is the page `make web` serves.
+test: release asan fuzz-build aarch64 wasm
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS)
