@@ -1,5 +1,6 @@
 // Writes icon group 1001 as the desktop's icon theme files: PNGs of the
 // 16-colour image at the sizes given and an SVG drawn from the same pixels.
+#include "iconfile.h"
 #include "iconimage.h"
 #include "resource.h"
 

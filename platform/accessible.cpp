@@ -1,19 +1,21 @@
-// Accessibility: names, roles, states and label relations of the template
-// controls, the dialogs and the menu items, handed to the toolkit's bridge.
+// Accessibility: what the toolkit's own interfaces cannot say of the template
+// controls, the dialogs and the menu items, and the labels found once.
 #include "accessible_p.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
 #include <vector>
 
 #include "controls_p.h"
-#include "window_p.h"
+#include "windowtext_p.h"
 
 namespace {
 
@@ -25,8 +27,6 @@ bool IsStatic(const QWidget* control) {
 bool IsShade(const QWidget* control) { return ControlClass(control) == u"BorShade"; }
 
 bool IsEdit(const QWidget* control) { return ControlClass(control) == u"EDIT"; }
-
-bool IsTemplateControl(const QObject* object) { return object->property("controlId").isValid(); }
 
 // "&&" is a literal ampersand; a single "&" marks the mnemonic and goes.
 QString StripMnemonic(const QString& text) {
@@ -48,79 +48,73 @@ QString LabelName(const QString& text) {
   return name.trimmed();
 }
 
-std::vector<QWidget*> SiblingControls(const QWidget* control) {
-  std::vector<QWidget*> controls;
-  if (control->parentWidget() == nullptr) return controls;
-  for (QObject* child : control->parentWidget()->children()) {
-    if (child->isWidgetType() && IsTemplateControl(child)) controls.push_back(static_cast<QWidget*>(child));
-  }
-  return controls;
-}
-
 bool ReadsBefore(const QWidget* a, const QWidget* b) {
   const QRect ra = a->geometry();
   const QRect rb = b->geometry();
   return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
 }
 
-// Edits hold what the user typed, not a text of their own: a label names
-// them, unless the template names the control itself.
-bool NamedByLabel(QWidget* control) { return IsEdit(control) && control->accessibleName().isEmpty(); }
-
-// The name a label gives, numbered in reading order where one text labels
-// several controls: "STORE CREDIT 1", "STORE CREDIT 2", ...
-QString NameFromLabel(QWidget* control) {
-  QWidget* label = LabelOf(control);
-  if (label == nullptr) return QString();
-  const QString name = LabelName(WindowTextOf(label));
-  std::vector<QWidget*> same;
-  for (QWidget* sibling : SiblingControls(control)) {
-    if (!NamedByLabel(sibling)) continue;
-    QWidget* other = LabelOf(sibling);
-    if (other != nullptr && LabelName(WindowTextOf(other)) == name) same.push_back(sibling);
+// The label of an edit: the static a reader passes just before it on its
+// line, that is the nearest control wholly to its left whose height spans
+// the edit's middle, when that is a static with a text. nullptr if none.
+QLabel* LabelBefore(QWidget* edit, const std::vector<QWidget*>& controls) {
+  const QRect place = edit->geometry();
+  const int middle = place.center().y();
+  QWidget* before = nullptr;
+  for (QWidget* other : controls) {
+    const QRect rect = other->geometry();
+    if (other == edit || IsShade(other) || rect.right() >= place.left()) continue;
+    if (middle < rect.top() || middle > rect.bottom()) continue;
+    if (before == nullptr || rect.right() > before->geometry().right()) before = other;
   }
-  if (same.size() < 2) return name;
-  std::sort(same.begin(), same.end(), ReadsBefore);
-  const auto place = std::find(same.begin(), same.end(), control) - same.begin();
-  return name + u' ' + QString::number(place + 1);
+  if (before == nullptr || !IsStatic(before) || LabelName(WindowTextOf(before)).isEmpty()) return nullptr;
+  return qobject_cast<QLabel*>(before);
+}
+
+// The heading of a group frame with a caption (BSS_CAPTION): the first static
+// with a text inside it, as a reader goes. nullptr if none.
+QLabel* HeadingOf(QWidget* shade, const std::vector<QWidget*>& controls) {
+  if ((ControlStyle(shade) & BSS_CAPTION) == 0) return nullptr;
+  QWidget* heading = nullptr;
+  for (QWidget* other : controls) {
+    if (!IsStatic(other) || WindowTextOf(other).isEmpty() || !shade->geometry().contains(other->geometry()))
+      continue;
+    if (heading == nullptr || ReadsBefore(other, heading)) heading = other;
+  }
+  return qobject_cast<QLabel*>(heading);
 }
 
 using Relations = QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>;
 
-// A template control: named as AccessibleNameOf says, labelled by its
-// label, and labelling the controls it names.
-class ControlAccessible : public QAccessibleWidget {
+// A static: named by its text without the mnemonic and the blanks around it
+// ("VISA:  " is "VISA:"), and labelling its buddy.
+class StaticAccessible : public QAccessibleWidget {
  public:
-  ControlAccessible(QWidget* control, QAccessible::Role role) : QAccessibleWidget(control, role) {}
+  explicit StaticAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
 
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Name) return AccessibleNameOf(widget());
+    if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+      return StripMnemonic(WindowTextOf(widget())).trimmed();
     return QAccessibleWidget::text(t);
   }
 
   Relations relations(QAccessible::Relation match) const override {
     Relations found = QAccessibleWidget::relations(match);
-    if ((match & QAccessible::Label) != 0) {
-      if (QWidget* label = LabelOf(widget()))
-        found.emplace_back(QAccessible::queryAccessibleInterface(label), QAccessible::Label);
-    }
-    if ((match & QAccessible::Labelled) != 0 && IsStatic(widget())) {
-      for (QWidget* sibling : SiblingControls(widget())) {
-        if (sibling != widget() && LabelOf(sibling) == widget())
-          found.emplace_back(QAccessible::queryAccessibleInterface(sibling), QAccessible::Labelled);
-      }
-    }
+    QWidget* buddy = static_cast<QLabel*>(widget())->buddy();
+    if ((match & QAccessible::Labelled) != 0 && buddy != nullptr)
+      found.emplace_back(QAccessible::queryAccessibleInterface(buddy), QAccessible::Labelled);
     return found;
   }
 };
 
 // An edit field: its text, caret and selection as the line edit holds them,
-// editable unless ES_READONLY.
-class EditAccessible : public ControlAccessible,
+// editable unless ES_READONLY, which the toolkit's own interface ignores. Its
+// name and label come from the toolkit, as NameControls set them.
+class EditAccessible : public QAccessibleWidget,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface {
  public:
-  explicit EditAccessible(QLineEdit* edit) : ControlAccessible(edit, QAccessible::EditableText) {
+  explicit EditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {
     addControllingSignal(QStringLiteral("textChanged(QString)"));
   }
 
@@ -128,21 +122,21 @@ class EditAccessible : public ControlAccessible,
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     if (type == QAccessible::EditableTextInterface && !Edit()->isReadOnly())
       return static_cast<QAccessibleEditableTextInterface*>(this);
-    return ControlAccessible::interface_cast(type);
+    return QAccessibleWidget::interface_cast(type);
   }
 
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Value) return Edit()->text();
-    return ControlAccessible::text(t);
+    return QAccessibleWidget::text(t);
   }
 
   void setText(QAccessible::Text t, const QString& text) override {
-    if (t != QAccessible::Value) return ControlAccessible::setText(t, text);
+    if (t != QAccessible::Value) return QAccessibleWidget::setText(t, text);
     if (!Edit()->isReadOnly()) Edit()->setText(text);
   }
 
   QAccessible::State state() const override {
-    QAccessible::State state = ControlAccessible::state();
+    QAccessible::State state = QAccessibleWidget::state();
     if (Edit()->isReadOnly()) {
       state.readOnly = true;
     } else {
@@ -300,8 +294,9 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (widget->property("dialogWindow").toBool()) return new DialogAccessible(widget);
   if (!IsTemplateControl(widget)) return nullptr;
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) return new EditAccessible(edit);
-  if (IsStatic(widget)) return new ControlAccessible(widget, QAccessible::StaticText);
-  if (IsShade(widget)) return new ControlAccessible(widget, QAccessible::Grouping);
+  if (auto* label = qobject_cast<QLabel*>(widget)) return new StaticAccessible(label);
+  // A group frame is a plain widget to the toolkit; its name is set below.
+  if (IsShade(widget)) return new QAccessibleWidget(widget, QAccessible::Grouping);
   return nullptr;  // buttons: the toolkit's, named by their text
 }
 
@@ -309,41 +304,37 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 
 void InstallAccessibility() { QAccessible::installFactory(Factory); }
 
-QWidget* LabelOf(QWidget* control) {
-  const QRect place = control->geometry();
-  const std::vector<QWidget*> siblings = SiblingControls(control);
-  if (IsShade(control)) {
-    if ((ControlStyle(control) & BSS_CAPTION) == 0) return nullptr;
-    QWidget* heading = nullptr;
-    for (QWidget* sibling : siblings) {
-      if (!IsStatic(sibling) || WindowTextOf(sibling).isEmpty() || !place.contains(sibling->geometry()))
-        continue;
-      if (heading == nullptr || ReadsBefore(sibling, heading)) heading = sibling;
-    }
-    return heading;
+void NameControls(QWidget* client) {
+  std::vector<QWidget*> controls;
+  for (QObject* child : client->children()) {
+    if (child->isWidgetType() && IsTemplateControl(child)) controls.push_back(static_cast<QWidget*>(child));
   }
-  if (!NamedByLabel(control)) return nullptr;
-  // The nearest control wholly to the left whose height spans this one's
-  // middle: the one a reader passes just before it on its line.
-  const int middle = place.center().y();
-  QWidget* before = nullptr;
-  for (QWidget* sibling : siblings) {
-    const QRect other = sibling->geometry();
-    if (sibling == control || IsShade(sibling) || other.right() >= place.left()) continue;
-    if (middle < other.top() || middle > other.bottom()) continue;
-    if (before == nullptr || other.right() > before->geometry().right()) before = sibling;
+  // Edits hold what the user typed, not a text of their own: a label names
+  // them, unless the template names the control itself. Where one text
+  // labels several, they are numbered as they are read: "STORE CREDIT 1", ...
+  std::vector<std::pair<QWidget*, QLabel*>> labelled;
+  for (QWidget* control : controls) {
+    if (!IsEdit(control) || !control->accessibleName().isEmpty()) continue;
+    if (QLabel* label = LabelBefore(control, controls)) labelled.emplace_back(control, label);
   }
-  if (before == nullptr || !IsStatic(before) || LabelName(WindowTextOf(before)).isEmpty()) return nullptr;
-  return before;
-}
-
-QString AccessibleNameOf(QWidget* control) {
-  if (!control->accessibleName().isEmpty()) return control->accessibleName();
-  if (IsStatic(control)) return StripMnemonic(WindowTextOf(control)).trimmed();
-  if (IsShade(control)) {
-    QWidget* heading = LabelOf(control);
-    return heading != nullptr ? LabelName(WindowTextOf(heading)) : QString();
+  std::sort(labelled.begin(), labelled.end(),
+            [](const auto& a, const auto& b) { return ReadsBefore(a.first, b.first); });
+  for (const auto& [edit, label] : labelled) {
+    const QString name = LabelName(WindowTextOf(label));
+    const auto same = [&name](const auto& entry) { return LabelName(WindowTextOf(entry.second)) == name; };
+    const auto count = std::count_if(labelled.begin(), labelled.end(), same);
+    const auto place = std::count_if(labelled.begin(), labelled.end(),
+                                     [&](const auto& entry) { return ReadsBefore(entry.first, edit) && same(entry); });
+    label->setBuddy(edit);
+    edit->setAccessibleName(count < 2 ? name : name + u' ' + QString::number(place + 1));
   }
-  if (NamedByLabel(control)) return NameFromLabel(control);
-  return StripMnemonic(WindowTextOf(control));
+  // A group frame is named by its heading, which labels it unless it labels
+  // an edit already.
+  for (QWidget* control : controls) {
+    if (!IsShade(control) || !control->accessibleName().isEmpty()) continue;
+    QLabel* heading = HeadingOf(control, controls);
+    if (heading == nullptr) continue;
+    if (heading->buddy() == nullptr) heading->setBuddy(control);
+    control->setAccessibleName(LabelName(WindowTextOf(heading)));
+  }
 }

@@ -2,11 +2,27 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QWidget>
 
+#include "controls_p.h"
 #include "framewindow.h"
 #include "framework.h"
-#include "shell_p.h"
+#include "handles_p.h"
 #include "winshell.h"
+
+namespace {
+
+// The main window's close is the end of the program: the frame never asks
+// before it closes, and nothing it holds is kept.
+class MainWindowClose : public QObject {
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close) PostQuitMessage(0);
+    return false;
+  }
+};
+
+}  // namespace
 
 TModule* Module = nullptr;
 
@@ -27,18 +43,16 @@ TApplication::~TApplication() {
 void TApplication::InitMainWindow() { MainWindow = new TFrameWindow(nullptr, GetName()); }
 
 int TApplication::Run() {
-  EnsureWindowSystem();
-  InstallSystemKeys();
   InitMainWindow();
   if (MainWindow == nullptr) return 1;
 
   int status = 1;
-  SetMainFrame(MainWindow);
   if (MainWindow->Create()) {
+    MainWindowClose closeEndsRun;
+    WidgetFromHandle(MainWindow->GetHandle())->installEventFilter(&closeEndsRun);
     ShowWindow(MainWindow->GetHandle(), nCmdShow);
     status = QApplication::exec();
   }
-  SetMainFrame(nullptr);
   delete MainWindow;
   MainWindow = nullptr;
   return status;

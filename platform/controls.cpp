@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -16,11 +17,10 @@
 #include <QStyleOptionFrame>
 
 #include <cstring>
+#include <utility>
 
-#include "dialog.h"
-#include "framework.h"
 #include "winapi.h"
-#include "window_p.h"
+#include "windowtext_p.h"
 
 namespace {
 
@@ -39,13 +39,8 @@ const DWORD kShadeKindMask   = 0x00FFUL;  // BSS_GROUP, BSS_RGROUP, ...
 
 bool Same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
-// The window object a control reports to: its dialog.
-TWindow* OwnerWindow(QWidget* control) {
-  for (QWidget* w = control->parentWidget(); w != nullptr; w = w->parentWidget()) {
-    if (TWindow* window = WindowFromWidget(w)) return window;
-  }
-  return nullptr;
-}
+// Hands a control's command to its dialog client.
+void SendCommand(QWidget* control, UINT id);
 
 // A recessed frame is dark above and left, light below and right; a raised one the reverse.
 void DrawShadeFrame(QPainter& painter, const QRect& rect, bool recessed) {
@@ -200,19 +195,16 @@ class EditControl : public QLineEdit {
   const bool autoHScroll_;
 };
 
-class StaticControl : public QWidget {
+// A label, so that the toolkit relates it to the control it labels (its
+// buddy); it draws itself the window system's way.
+class StaticControl : public QLabel {
  public:
-  StaticControl(const DLGITEM& item, QWidget* parent)
-      : QWidget(parent), text_(FromWindowText(item.Text)), style_(item.Style) {
+  StaticControl(const DLGITEM& item, QWidget* parent) : QLabel(parent), style_(item.Style) {
     MarkControl(this, item);
+    setTextFormat(Qt::PlainText);
+    setText(FromWindowText(item.Text));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-  }
-
-  QString Text() const { return text_; }
-  void SetText(const QString& text) {
-    text_ = text;
-    update();
   }
 
  protected:
@@ -225,11 +217,11 @@ class StaticControl : public QWidget {
     }
     painter.setPen(palette().color(QPalette::WindowText));
     const DWORD align = style_ & kStaticAlignMask;
-    if (!text_.contains('\n') && DrawOneLine(painter, area, align)) return;
+    if (!text().contains('\n') && DrawOneLine(painter, area, align)) return;
     const int horizontal = align == SS_RIGHT    ? Qt::AlignRight
                            : align == SS_CENTER ? Qt::AlignHCenter
                                                 : Qt::AlignLeft;
-    painter.drawText(area, horizontal | Qt::AlignTop | Qt::TextWordWrap, text_);
+    painter.drawText(area, horizontal | Qt::AlignTop | Qt::TextWordWrap, text());
   }
 
  private:
@@ -241,7 +233,7 @@ class StaticControl : public QWidget {
   // than wrapped. False when the line needs wrapping.
   bool DrawOneLine(QPainter& painter, const QRect& area, DWORD align) const {
     constexpr int kCondensePercent = 15;
-    QString line = text_;
+    QString line = text();
     QFont lineFont = font();
     int width = QFontMetrics(lineFont).horizontalAdvance(line);
     if (width > area.width()) {
@@ -261,7 +253,6 @@ class StaticControl : public QWidget {
     return true;
   }
 
-  QString text_;
   const DWORD style_;
 };
 
@@ -297,7 +288,7 @@ class ButtonControl : public QPushButton {
     const bool isDefault = (item.Style & kButtonKindMask) == BS_DEFPUSHBUTTON;
     setDefault(isDefault);
     setProperty("templateDefault", isDefault);
-    connect(this, &QAbstractButton::clicked, this, [this] { RouteCommand(OwnerWindow(this), id_, 0); });
+    connect(this, &QAbstractButton::clicked, this, [this] { SendCommand(this, id_); });
   }
 
  protected:
@@ -399,7 +390,8 @@ const QImage& Grain() {
 
 class DialogClientWidget : public QWidget {
  public:
-  DialogClientWidget(bool customLook, QWidget* parent) : QWidget(parent), customLook_(customLook) {
+  DialogClientWidget(bool customLook, bool enterIsOk, TCommandSink command, QWidget* parent)
+      : QWidget(parent), customLook_(customLook), enterIsOk_(enterIsOk), command_(std::move(command)) {
     setObjectName(QStringLiteral("dialogClient"));
     QPalette colours = palette();
     colours.setColor(QPalette::Window, kFace);
@@ -429,13 +421,23 @@ class DialogClientWidget : public QWidget {
       if (button->isEnabled()) button->click();
       return;
     }
-    auto* dialog = dynamic_cast<TDialog*>(OwnerWindow(this));
-    if (dialog != nullptr && dialog->IsModal()) RouteCommand(dialog, IDOK, 0);
+    if (enterIsOk_) Send(IDOK);
+  }
+
+ public:
+  void Send(UINT id) const {
+    if (command_) command_(id);
   }
 
  private:
   const bool customLook_;
+  const bool enterIsOk_;
+  const TCommandSink command_;
 };
+
+void SendCommand(QWidget* control, UINT id) {
+  if (auto* client = dynamic_cast<DialogClientWidget*>(control->parentWidget())) client->Send(id);
+}
 
 }  // namespace
 
@@ -449,8 +451,9 @@ bool WindowClassAvailable(const char* className) {
   return custom && customControlsEnabled;
 }
 
-QWidget* CreateDialogClient(const char* className, QWidget* parent) {
-  return new DialogClientWidget(className != nullptr && Same(className, "bordlg"), parent);
+QWidget* CreateDialogClient(const char* className, bool enterIsOk, TCommandSink command, QWidget* parent) {
+  const bool customLook = className != nullptr && Same(className, "bordlg");
+  return new DialogClientWidget(customLook, enterIsOk, std::move(command), parent);
 }
 
 QWidget* CreateControl(const DLGITEM& item, const QRect& rect, QWidget* client) {
@@ -485,28 +488,7 @@ QPushButton* DefaultButton(QWidget* client) {
   return nullptr;
 }
 
-QString WindowTextOf(const QWidget* window) {
-  if (const auto* edit = dynamic_cast<const QLineEdit*>(window)) return edit->text();
-  if (const auto* button = dynamic_cast<const QAbstractButton*>(window)) return button->text();
-  if (const auto* label = dynamic_cast<const StaticControl*>(window)) return label->Text();
-  return window->windowTitle();
-}
-
-void SetWindowTextOf(QWidget* window, const QString& text) {
-  if (auto* edit = dynamic_cast<QLineEdit*>(window)) {
-    edit->setText(text);
-    // The caret goes to the start, so a text wider than the field shows its
-    // beginning, not its end.
-    edit->setCursorPosition(0);
-  } else if (auto* button = dynamic_cast<QAbstractButton*>(window)) {
-    button->setText(text);
-  } else if (auto* label = dynamic_cast<StaticControl*>(window)) {
-    label->SetText(text);
-  } else {
-    window->setWindowTitle(text);
-    window->update();
-  }
-}
+bool IsTemplateControl(const QObject* object) { return object->property("controlId").isValid(); }
 
 QString ControlClass(const QWidget* control) { return control->property("windowClass").toString(); }
 
@@ -530,7 +512,7 @@ QWidget* FindControl(QWidget* dialog, int id) {
   if (client == nullptr) return nullptr;
   for (QObject* child : client->children()) {
     auto* control = dynamic_cast<QWidget*>(child);
-    if (control != nullptr && control->property("controlId").isValid() && ControlId(control) == id)
+    if (control != nullptr && IsTemplateControl(control) && ControlId(control) == id)
       return control;
   }
   return nullptr;

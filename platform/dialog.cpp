@@ -10,46 +10,22 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <cmath>
 #include <string>
 
+#include "accessible_p.h"
 #include "controls_p.h"
+#include "dialogunits_p.h"
 #include "fonts_p.h"
 #include "framework.h"
-#include "window_p.h"
-
-// Base units the window system's way: x is the average width of the 52
-// letters A-Z and a-z, rounded, (width / 26 + 1) / 2 in whole pixels; y is the
-// font's height (ascent plus descent).
-DialogBaseUnits BaseUnitsOf(const QFont& font) {
-  const QFontMetrics metrics(font);
-  const int letters = metrics.horizontalAdvance(
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(letters / 26 + 1) / 2, metrics.height()};
-}
+#include "handles_p.h"
+#include "windowbridge_p.h"
+#include "windowtext_p.h"
 
 namespace {
-
-// MulDiv: value * numerator / denominator, rounded half away from zero.
-int MulDiv(int value, int numerator, int denominator) {
-  return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
-}
-
-}  // namespace
-
-// A dialog unit is a quarter of the base width and an eighth of the base
-// height: x px = MulDiv(x, baseX, 4), y px = MulDiv(y, baseY, 8), and so for
-// the width and the height.
-QRect DialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int cx, int cy) {
-  return QRect(MulDiv(x, units.x, 4), MulDiv(y, units.y, 8), MulDiv(cx, units.x, 4),
-               MulDiv(cy, units.y, 8));
-}
 
 // A caption bar as tall as the period's at 96 dpi: the caption font's height
 // and 3 pixels above and below it.
 int CaptionBarHeight(const QFont& font) { return QFontMetrics(font).height() + 6; }
-
-namespace {
 
 constexpr int kBorder = 1;
 
@@ -180,11 +156,12 @@ bool TDialog::MakeWindow(bool modal) {
   QWidget* parentWidget = GetParentO() != nullptr ? WidgetFromHandle(GetParentO()->GetHandle()) : nullptr;
   QWidget* window = nullptr;
   QWidget* client = nullptr;
+  const TCommandSink command = [this](UINT id) { RouteCommand(this, id, 0); };
   if (modal || (tmpl->Style & WS_POPUP) != 0) {
     QWidget* owner = parentWidget != nullptr ? parentWidget->window() : nullptr;
     auto* box = new ModalDialogWindow(this, owner);
     box->setFont(font);
-    client = CreateDialogClient(tmpl->ClassName, box);
+    client = CreateDialogClient(tmpl->ClassName, modal, command, box);
     client->setGeometry(0, 0, placement.width(), placement.height());
     box->setFixedSize(placement.size());
     // The position counts from the owner's client area.
@@ -201,7 +178,7 @@ bool TDialog::MakeWindow(bool modal) {
     child->setFont(font);
     const int border = child->BorderWidth();
     const int caption = child->CaptionHeight();
-    client = CreateDialogClient(tmpl->ClassName, child);
+    client = CreateDialogClient(tmpl->ClassName, modal, command, child);
     client->setGeometry(border, border + caption, placement.width(), placement.height());
     child->setGeometry(placement.x(), placement.y(), placement.width() + 2 * border,
                        placement.height() + 2 * border + caption);
@@ -228,6 +205,7 @@ bool TDialog::MakeWindow(bool modal) {
     if (firstTabStop == nullptr) firstTabStop = control;
     previousTabStop = control;
   }
+  NameControls(client);
   TWindowBridge::Attach(this, window);
 
   // 5. The framework's initialisation: children attached, buffer copied in.

@@ -36,7 +36,6 @@ class TDialog : public TWindow {
 
   bool Find(TEventInfo& eventInfo, TEqualOperator equal = nullptr) override;
 
-  bool IsModal() const { return Modal; }
 
  protected:
   void CmOk();

@@ -9,7 +9,9 @@
 
 #include "controls_p.h"
 #include "framework.h"
-#include "window_p.h"
+#include "handles_p.h"
+#include "winapi.h"
+#include "windowbridge_p.h"
 
 TEdit::TEdit(TWindow* parent, int resourceId, UINT textLen, TModule* module)
     : TWindow(parent, module), ResourceId(resourceId), TextLen(textLen) {}

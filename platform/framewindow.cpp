@@ -3,7 +3,6 @@
 #include "framewindow.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -15,19 +14,11 @@
 
 #include <string>
 
-#include "controls_p.h"
-#include "shell_p.h"
-#include "winshell.h"
-#include "window_p.h"
-
-namespace {
-
-TFrameWindow* mainFrame = nullptr;
-
-}  // namespace
-
-void SetMainFrame(TFrameWindow* frame) { mainFrame = frame; }
-TFrameWindow* GetMainFrame() { return mainFrame; }
+#include "handles_p.h"
+#include "iconimage.h"
+#include "iconpicture_p.h"
+#include "windowbridge_p.h"
+#include "windowtext_p.h"
 
 namespace {
 
@@ -46,13 +37,6 @@ class FrameWidget : public QMainWindow {
     menuBar()->setActiveAction(menuBar()->actions().first());
   }
 
-  // The frame never asks before it closes: nothing it holds is kept. The
-  // main window's close is the end of the program.
-  void closeEvent(QCloseEvent* event) override {
-    event->accept();
-    const TWindow* frame = WindowFromWidget(this);
-    if (frame != nullptr && frame == GetMainFrame()) PostQuitMessage(0);
-  }
 };
 
 int QtKeyOfVirtualKey(WORD virtualKey) {
@@ -184,7 +168,6 @@ bool TFrameWindow::AssignMenu(TResId menuResId) {
 
 bool TFrameWindow::Create() {
   if (GetHandle() != nullptr) return true;
-  EnsureWindowSystem();
   auto* widget = new FrameWidget;
   widget->setWindowTitle(FromWindowText(Title.c_str()));
   TWindowBridge::Attach(this, widget);

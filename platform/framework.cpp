@@ -4,16 +4,16 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "window_p.h"
+#include "handles_p.h"
+#include "winapi.h"
+#include "window.h"
+#include "windowbridge_p.h"
 
 namespace {
 
 TEventHandler* routeEnd = nullptr;
-int routeDepth = 0;
 
 }  // namespace
-
-bool CommandRouteActive() { return routeDepth > 0; }
 
 void SetCommandRouteEnd(TEventHandler* application) { routeEnd = application; }
 
@@ -28,10 +28,7 @@ TWindow* GetFocusWindow() {
 // hands a command to its dialog, the dialog to the frame, the frame to the
 // application, as each one's Find finds no row for it.
 bool RouteCommand(TWindow* first, UINT id, UINT notifyCode) {
-  ++routeDepth;
-  struct Leave {
-    ~Leave() { --routeDepth; }
-  } leave;
+  const TCommandScope running;
   if (first == nullptr) first = GetFocusWindow();
   for (TWindow* window = first; window != nullptr; window = window->GetParentO()) {
     if (window->HandleCommand(id, notifyCode)) return true;

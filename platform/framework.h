@@ -1,5 +1,5 @@
-// Framework services beside the classes: the command route, the custom
-// controls' switch and the framework's own error report.
+// Framework services beside the classes: the command route and the
+// framework's own error report.
 #ifndef QUELBOR_PLATFORM_FRAMEWORK_H
 #define QUELBOR_PLATFORM_FRAMEWORK_H
 
@@ -22,10 +22,6 @@ TWindow* GetFocusWindow();
 
 // The last stop of the route: the application object (nullptr: none).
 void SetCommandRouteEnd(TEventHandler* application);
-
-// Makes the custom-control classes ("bordlg", "BorStatic", "BorShade",
-// "BorBtn") available to dialogs created afterwards, or withdraws them.
-void EnableCustomControls(bool enable);
 
 // A failure of the framework itself (a window that cannot be made, a missing
 // resource), told to the user in a modal box with the framework's caption.

@@ -1,11 +1,7 @@
 // Icon images from their resource rows.
 #include "iconimage.h"
 
-#include <QString>
-
 #include <cassert>
-
-#include "shell_p.h"
 
 DWORD IconPixel(const ICONIMAGE& image, int x, int y) {
   assert(x >= 0 && x < image.Width && y >= 0 && y < image.Height);
@@ -17,23 +13,6 @@ DWORD IconPixel(const ICONIMAGE& image, int x, int y) {
   else assert(!"icon row holds a character outside its alphabet");
   assert(index < (1 << image.BitsPerPixel));
   return 0xFF000000UL | image.Palette[index];
-}
-
-QImage IconToImage(const ICONIMAGE& image, int scale) {
-  QImage pixels(image.Width * scale, image.Height * scale, QImage::Format_ARGB32);
-  for (int y = 0; y < pixels.height(); ++y)
-    for (int x = 0; x < pixels.width(); ++x)
-      pixels.setPixel(x, y, static_cast<QRgb>(IconPixel(image, x / scale, y / scale)));
-  return pixels;
-}
-
-bool SaveIconPng(const ICONIMAGE& image, int size, const char* path) {
-  const int side = image.Width > image.Height ? image.Width : image.Height;
-  const int scale = (size + side - 1) / side;
-  QImage pixels = IconToImage(image, scale);
-  if (pixels.width() != size || pixels.height() != size)
-    pixels = pixels.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  return pixels.save(QString::fromLocal8Bit(path), "PNG");
 }
 
 const ICONIMAGE* BestIconImage(const ICONGROUP& group, int screenDepth) {

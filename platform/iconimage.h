@@ -1,5 +1,5 @@
-// The pixels of an icon resource image, and the image written out as a file
-// for the desktop's icon theme.
+// The pixels of an icon resource image, and the image of a group that a
+// display shows.
 #ifndef QUELBOR_PLATFORM_ICONIMAGE_H
 #define QUELBOR_PLATFORM_ICONIMAGE_H
 
@@ -10,10 +10,8 @@
 // inside the image.
 DWORD IconPixel(const ICONIMAGE& image, int x, int y);
 
-// Writes image as a size × size PNG file: each pixel a square of whole
-// pixels at the nearest multiple of the image's size at or above `size`,
-// then scaled down smoothly to `size` where that is not it (32 pixels give
-// 24 from 32, 48 from 64). Returns false when the file cannot be written.
-bool SaveIconPng(const ICONIMAGE& image, int size, const char* path);
+// The group's image a display of screenDepth bits per pixel shows: the
+// deepest one the display can show, else the shallowest.
+const ICONIMAGE* BestIconImage(const ICONGROUP& group, int screenDepth);
 
 #endif

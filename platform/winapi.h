@@ -1,14 +1,10 @@
-// Window handles and the window-system calls the program makes. Text crossing
-// these calls is 8-bit (Latin-1); see GetWindowText for what happens beyond it.
+// The window-system calls the program makes: window text, the alert sound
+// and the message box. Text crossing them is 8-bit (Latin-1); see
+// GetWindowText for what happens beyond it.
 #ifndef QUELBOR_PLATFORM_WINAPI_H
 #define QUELBOR_PLATFORM_WINAPI_H
 
 #include "windefs.h"
-
-// A window or control; null is "no window". A handle whose window is gone
-// is simply not found again by the calls below.
-struct HWND__;
-typedef HWND__* HWND;
 
 // Copies at most count - 1 characters of the window's text and a terminating
 // zero into buffer; returns the number of characters copied. Each character
@@ -34,10 +30,5 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT flags);
 // before the sound. Returns the hook it replaces; nullptr removes it.
 typedef void (*TMessageBeepHook)(UINT type);
 TMessageBeepHook SetMessageBeepHook(TMessageBeepHook hook);
-
-// Makes sure the toolkit's application object exists; the first call creates
-// it with argc/argv (which must outlive it), later calls do nothing. The
-// application object and test mains call it before any window is made.
-void EnsureWindowSystem(int argc = 0, char** argv = nullptr);
 
 #endif

@@ -8,6 +8,11 @@ typedef unsigned short WORD;
 typedef unsigned int UINT;
 typedef unsigned char BYTE;
 
+// A window or control; null is "no window". A handle whose window is gone
+// is simply not found again by the calls that take one.
+struct HWND__;
+typedef HWND__* HWND;
+
 // Window styles.
 const DWORD WS_POPUP   = 0x80000000UL;
 const DWORD WS_CHILD   = 0x40000000UL;

@@ -7,7 +7,7 @@
 
 #include "eventhandler.h"
 #include "module.h"
-#include "winapi.h"
+#include "windefs.h"
 
 class TWindow : public TEventHandler {
  public:

@@ -1,13 +1,20 @@
-// The window-system calls of start-up and shutdown: the start-up parameters,
-// show states and the end of the message loop.
+// The window-system calls of start-up and shutdown: the window system
+// itself, the start-up parameters, show states and the end of the message
+// loop.
 #ifndef QUELBOR_PLATFORM_WINSHELL_H
 #define QUELBOR_PLATFORM_WINSHELL_H
 
 #include "winapi.h"
 
-// Records the process's command line as the start-up parameters. On X11 a
-// launcher asks for a minimized start with "-iconic": the show state is then
-// SW_SHOWMINIMIZED, else SW_SHOWNORMAL. No other argument means anything.
+// Starts the window system (the toolkit's application object) once; later
+// calls do nothing. argc/argv, when given, must outlive it. The shell calls
+// it through SetStartupParameters, a test before it makes any window.
+void EnsureWindowSystem(int argc = 0, char** argv = nullptr);
+
+// Records the process's command line as the start-up parameters and starts
+// the window system. On X11 a launcher asks for a minimized start with
+// "-iconic": the show state is then SW_SHOWMINIMIZED, else SW_SHOWNORMAL.
+// No other argument means anything.
 void SetStartupParameters(int argc, char* argv[]);
 int StartupCmdShow();
 

@@ -14,12 +14,13 @@
 #include <functional>
 #include <string>
 
+#include "controls_p.h"
 #include "dialog.h"
 #include "framewindow.h"
-#include "controls_p.h"
+#include "handles_p.h"
 #include "modal_watcher.h"
 #include "quelbor_version.h"
-#include "window_p.h"
+#include "windowtext_p.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ TEST_F(Accessibility, LabelIsTheStaticJustBeforeTheControlOnItsLine) {
     SCOPED_TRACE(c.id);
     QAccessibleInterface* control = QAccessible::queryAccessibleInterface(FindControl(window, c.id));
     EXPECT_EQ(Name(control), c.name);
-    EXPECT_EQ(LabelOf(FindControl(window, c.id)) != nullptr, *c.name != '\0');
+    EXPECT_EQ(LabelledBy(control).empty(), *c.name == '\0');
   }
 }
 

@@ -17,11 +17,13 @@
 #include <memory>
 #include <string>
 
+#include "controls_p.h"
+#include "dialogunits_p.h"
 #include "edit.h"
 #include "fonts_p.h"
 #include "framework.h"
+#include "handles_p.h"
 #include "modal_watcher.h"
-#include "window_p.h"
 
 namespace {
 

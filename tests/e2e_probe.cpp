@@ -7,9 +7,10 @@
 
 #include <cstdio>
 
+#include "controls_p.h"
 #include "framewindow.h"
+#include "handles_p.h"
 #include "quelborap.h"
-#include "window_p.h"
 #include "winshell.h"
 
 int main(int argc, char* argv[]) {

@@ -19,7 +19,8 @@
 #include <vector>
 
 #include "framewindow.h"
-#include "window_p.h"
+#include "handles_p.h"
+#include "winshell.h"
 
 namespace {
 

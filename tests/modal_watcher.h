@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "winapi.h"
+#include "winshell.h"
 
 namespace quelbor_test {
 

@@ -13,12 +13,13 @@
 #include <string>
 
 #include "controls_p.h"
+#include "dialogunits_p.h"
 #include "fonts_p.h"
 #include "framework.h"
 #include "module.h"
 #include "quelbor_version.h"
-#include "shell_p.h"
-#include "window_p.h"
+#include "windowtext_p.h"
+#include "winshell.h"
 
 namespace {
 
@@ -26,7 +27,6 @@ class AboutBox : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureWindowSystem();
-    InstallSystemKeys();
     EnableCustomControls(true);
   }
 

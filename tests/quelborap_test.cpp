@@ -23,8 +23,10 @@
 
 #include "controls_p.h"
 #include "framewindow.h"
-#include "shell_p.h"
-#include "window_p.h"
+#include "handles_p.h"
+#include "iconimage.h"
+#include "iconpicture_p.h"
+#include "windowtext_p.h"
 #include "winshell.h"
 
 namespace {

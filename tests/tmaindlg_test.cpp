@@ -13,11 +13,13 @@
 #include <cstring>
 #include <string>
 
+#include "controls_p.h"
 #include "decimaltext.h"
+#include "dialogunits_p.h"
 #include "fonts_p.h"
 #include "framework.h"
+#include "handles_p.h"
 #include "modal_watcher.h"
-#include "window_p.h"
 
 namespace {
 

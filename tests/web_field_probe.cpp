@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "controls_p.h"
+#include "dialogunits_p.h"
 #include "fonts_p.h"
 #include "framework.h"
+#include "handles_p.h"
 #include "tmaindlg.h"
 #include "winapi.h"
-#include "window_p.h"
+#include "winshell.h"
 
 namespace {
 
