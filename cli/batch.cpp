@@ -65,7 +65,7 @@ class Batch {
   Batch(int input, RowSink& output, const RunOptions& options)
       : input_(input),
         options_(options),
-        resultColumns_(ResultColumns(options.maxPrinciple)),
+        resultColumns_(ResultColumns(options.maxPrinciple, options.totals, options.totals)),
         writer_(options.json ? std::unique_ptr<RowWriter>(new JsonRowWriter(output))
                              : std::unique_ptr<RowWriter>(new CsvRowWriter(output))),
         out_(*writer_) {}
@@ -114,6 +114,7 @@ class Batch {
   std::vector<const char*> resultColumns_;
   csv_parser parser_{};
   TextFields fields_;
+  LoanTotalsText totals_;  // kept from row to row, with its refusal's capacity
   std::unique_ptr<RowWriter> writer_;
   RowWriter& out_;
 
@@ -238,7 +239,8 @@ void Batch::WriteResults() {
     }
     if (!refusals_.Empty()) {
       refusedAny_ = true;
-      out_.Results({false, {}, {}, {}, &refusals_, options_.maxPrinciple ? "" : nullptr});
+      out_.Results({false, {}, {}, {}, &refusals_, options_.maxPrinciple ? "" : nullptr,
+                    options_.totals ? "" : nullptr, options_.totals ? &totals_ : nullptr});
       return;
     }
   }
@@ -248,8 +250,13 @@ void Batch::WriteResults() {
   const LoanInputs inputs = Calculate(fields_);
   char maxPrinciple[kCentsTextSize];
   if (options_.maxPrinciple) MaxPrincipleText(inputs, maxPrinciple);
+  if (options_.totals) {
+    LoanTotals(inputs, totals_);
+    if (!totals_.refusal.empty()) fields_.Warn(totals_.refusal.c_str());
+  }
   out_.Results({true, fields_.Output(Field::Total), fields_.Output(Field::Payment), fields_.Output(Field::Solution),
-                &fields_.Warnings(), options_.maxPrinciple ? maxPrinciple : nullptr});
+                &fields_.Warnings(), options_.maxPrinciple ? maxPrinciple : nullptr,
+                options_.totals ? totals_.share : nullptr, options_.totals ? &totals_ : nullptr});
   fields_.Clear();
 }
 

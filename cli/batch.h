@@ -15,7 +15,10 @@ enum ExitStatus : int {
   kExitBadInput = 1,  // malformed or unreadable input, or output that could not be written
   kExitUsage = 2,     // the command line is wrong
   kExitRefused = 3,   // --strict refused a field of at least one row; every row is written
+  kExitNoSchedule = 4, // --schedule, but the loan has none; the figures are written
 };
+
+enum class ScheduleFormat { kNone, kTable, kCsv };
 
 // What quelbor-calc's options ask of one scenario or of every row of a batch.
 struct RunOptions {
@@ -25,8 +28,13 @@ struct RunOptions {
   bool strict = false;
   // Add max_principle: the largest principal the other figures allow.
   bool maxPrinciple = false;
+  // Add share_percent, total_paid and total_interest (a scenario: the
+  // lines "Total paid" and "Total interest").
+  bool totals = false;
   // Write JSON (JSON Lines in a batch) instead of text or CSV.
   bool json = false;
+  // A scenario's schedule: none, a table after the figures, or CSV alone.
+  ScheduleFormat schedule = ScheduleFormat::kNone;
   // The input's name for messages about it; empty for standard input.
   std::string inputName;
 };

@@ -85,6 +85,11 @@ void CsvRowWriter::Results(const RowResults& results) {
   PlainCell(results.calculated ? results.verdict : std::string_view());
   Cell(results.warnings->Joined());
   if (results.maxPrinciple != nullptr) PlainCell(results.calculated ? results.maxPrinciple : "");
+  if (results.share != nullptr) PlainCell(results.calculated ? results.share : "");
+  if (results.totals != nullptr) {
+    PlainCell(results.calculated ? results.totals->totalPaid : "");
+    PlainCell(results.calculated ? results.totals->totalInterest : "");
+  }
 }
 
 }  // namespace quelbor

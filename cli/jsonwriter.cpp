@@ -2,9 +2,11 @@
 // value by nlohmann's serializer unless it would copy the value as it is.
 #include "jsonwriter.h"
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quelbor {
@@ -13,37 +15,47 @@ namespace {
 using Json = nlohmann::ordered_json;
 constexpr auto kReplace = Json::error_handler_t::replace;
 
-// A string value that keeps its capacity when it was a string already.
-void SetText(Json& value, std::string_view text) {
-  if (value.is_string()) {
-    value.get_ref<std::string&>().assign(text);
-  } else {
-    value = std::string(text);
-  }
+// A figure the text shows as a JSON number: its very digits, which
+// FormatSignificant and the cents' writer give in JSON's grammar when finite
+// ("202.76", "-1.5e-07"); "+INF" and "-NAN" are no number.
+bool IsFiniteFigure(std::string_view text) {
+  return !text.empty() && text.find_first_of("IN") == std::string_view::npos;
 }
 
-// A list of strings that keeps its strings' capacity from row to row.
-void SetList(Json& value, const TextList& list) {
-  if (!value.is_array()) value = Json::array();
-  auto& items = value.get_ref<Json::array_t&>();
-  items.resize(list.Count());
-  for (std::size_t i = 0; i < items.size(); ++i) SetText(items[i], list.Item(i));
+// Why a figure is null beside its verdict: "The payment is +INF, ...".
+std::string NullFigureWarning(const char* name, std::string_view text) {
+  return std::string("The ") + name + " is " + std::string(text) + ", which is no finite number, so it is null";
 }
 
 // Visits the result values in column order: `text(value, present)` for
-// each that is a string, or null when not present, and `list` for the
-// warnings.
-template <typename Text, typename List>
-void VisitResults(const RowResults& results, Text text, List list) {
-  text(results.total, results.calculated);
-  text(results.payment, results.calculated);
+// each that is a string and `number(value, present)` for each figure, either
+// null when not present, and `list(warnings, more)` for the warnings with
+// the reasons for null figures after them.
+template <typename Text, typename Number, typename List>
+void VisitResults(const RowResults& results, Text text, Number number, List list) {
+  const bool totalShown = results.calculated && IsFiniteFigure(results.total);
+  const bool paymentShown = results.calculated && IsFiniteFigure(results.payment);
+  number(results.total, totalShown);
+  number(results.payment, paymentShown);
   text(results.verdict, results.calculated && !results.verdict.empty());
-  list(*results.warnings);
+  // Rare, so built only when needed: an empty list allocates nothing.
+  std::vector<std::string> more;
+  if (results.calculated && !totalShown) more.push_back(NullFigureWarning("total", results.total));
+  if (results.calculated && !paymentShown) more.push_back(NullFigureWarning("payment", results.payment));
+  list(*results.warnings, more);
   if (results.maxPrinciple != nullptr) {
-    text(std::string_view(results.maxPrinciple),
-         results.calculated && std::strcmp(results.maxPrinciple, kNoMaxPrinciple) != 0);
+    number(std::string_view(results.maxPrinciple),
+           results.calculated && std::strcmp(results.maxPrinciple, kNoMaxPrinciple) != 0);
+  }
+  if (results.share != nullptr) number(std::string_view(results.share), results.calculated && results.share[0] != '\0');
+  if (results.totals != nullptr) {
+    for (const char* figure : {results.totals->totalPaid, results.totals->totalInterest}) {
+      number(std::string_view(figure), results.calculated && figure[0] != '\0');
+    }
   }
 }
+
+std::string Quoted(std::string_view text) { return Json(std::string(text)).dump(-1, ' ', false, kReplace); }
 
 // What nlohmann's serializer does not write as it is between quotes:
 // control characters, '"' and '\\', which it escapes, and bytes above
@@ -57,15 +69,55 @@ constexpr ByteSet kEscapedOrChecked = EscapedOrChecked();
 
 }  // namespace
 
-std::string ScenarioJson(const RowResults& results) {
-  const std::vector<const char*> keys = ResultColumns(results.maxPrinciple != nullptr);
-  Json object = Json::object();
+std::string ScenarioJson(const RowResults& results, std::string_view more) {
+  const std::vector<const char*> keys = ResultColumns(results.maxPrinciple != nullptr, results.share != nullptr, results.totals != nullptr);
+  std::string object;
   std::size_t next = 0;
+  auto key = [&] {
+    object += next == 0 ? '{' : ',';
+    object += Quoted(keys[next++]) + ":";
+  };
   VisitResults(
       results,
-      [&](std::string_view text, bool present) { object[keys[next++]] = present ? Json(std::string(text)) : Json(); },
-      [&](const TextList& list) { SetList(object[keys[next++]], list); });
-  return object.dump(-1, ' ', false, kReplace) + "\n";
+      [&](std::string_view text, bool present) {
+        key();
+        object += present ? Quoted(text) : "null";
+      },
+      [&](std::string_view figure, bool present) {
+        key();
+        object += present ? std::string(figure) : "null";
+      },
+      [&](const TextList& list, const std::vector<std::string>& reasons) {
+        key();
+        object += '[';
+        for (std::size_t i = 0; i < list.Count(); ++i) object += (i > 0 ? "," : "") + Quoted(list.Item(i));
+        for (std::size_t i = 0; i < reasons.size(); ++i) {
+          object += (i + list.Count() > 0 ? "," : "") + Quoted(reasons[i]);
+        }
+        object += ']';
+      });
+  object += more;
+  return object + "}\n";
+}
+
+std::string ScheduleMember(const std::vector<ScheduleRow>* rows) {
+  if (rows == nullptr) return ",\"schedule\":null";
+  std::string member = ",\"schedule\":[";
+  char amount[kSignedCentsTextSize];
+  for (const ScheduleRow& row : *rows) {
+    member += row.number == 1 ? "{\"number\":" : ",{\"number\":";
+    member += std::to_string(row.number);
+    const std::pair<const char*, std::int64_t> amounts[] = {{"payment", row.paymentCents},
+                                                            {"interest", row.interestCents},
+                                                            {"principal", row.principalCents},
+                                                            {"balance", row.balanceCents}};
+    for (const auto& [name, cents] : amounts) {
+      FormatSignedCents(cents, amount);
+      member += std::string(",\"") + name + "\":" + amount;
+    }
+    member += '}';
+  }
+  return member + "]";
 }
 
 JsonRowWriter::JsonRowWriter(RowSink& sink) : RowWriter(sink), cell_("") {
@@ -130,11 +182,16 @@ void JsonRowWriter::Results(const RowResults& results) {
           Append("null");
         }
       },
-      [this](const TextList& list) {
+      [this](std::string_view figure, bool present) {
+        Append(keys_[column_++]);
+        Append(present ? figure : std::string_view("null"));
+      },
+      [this](const TextList& list, const std::vector<std::string>& reasons) {
         // A list of strings, as the serializer writes one without indent.
         Append(keys_[column_++]);
         Append("[");
         for (std::size_t i = 0; i < list.Count(); ++i) String(i > 0 ? "," : "", list.Item(i));
+        for (std::size_t i = 0; i < reasons.size(); ++i) String(i + list.Count() > 0 ? "," : "", reasons[i]);
         Append("]");
       });
   Append("}");

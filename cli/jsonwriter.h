@@ -12,9 +12,17 @@
 
 namespace quelbor {
 
-// The object of one scenario: total, payment, verdict (null when none),
-// warnings and, when asked for, max_principle (null when none), on one line.
-std::string ScenarioJson(const RowResults& results);
+// The object of one scenario on one line: total, payment, verdict (null
+// when none), warnings and, when asked for, max_principle (null when none),
+// share_percent, and total_paid with total_interest, each null when none,
+// then `more`, members already written (",\"schedule\":[...]"). Figures are
+// numbers with the digits their texts show; one that is not finite is null
+// and a warning says so.
+std::string ScenarioJson(const RowResults& results, std::string_view more = {});
+
+// The member ",\"schedule\":[...]" of the rows, each an object of number,
+// payment, interest, principal and balance with two decimals; null for no rows.
+std::string ScheduleMember(const std::vector<ScheduleRow>* rows);
 
 // One object per row: every input column by its header name, then the keys
 // of ScenarioJson; a refused row has null total, payment and verdict.

@@ -22,6 +22,8 @@
 #include "jsonwriter.h"
 #include "output.h"
 #include "quelbor_version.h"
+#include "schedule.h"
+#include "scheduletext.h"
 #include "textfields.h"
 
 namespace {
@@ -37,7 +39,11 @@ const char kFooter[] = R"(How it decides:
   of the income: "You can afford this loan." or "You can NOT afford this
   loan". Figures that describe no loan that can be judged (a term or an
   income of 0 or less, say) get an empty line and a warning instead. Each
-  warning goes to standard error as "ERROR: " and its text.
+  warning goes to standard error as "ERROR: " and its text. The line "Share
+  of income: X %" shows Total plus Payment over the income with two
+  decimals, or "none" where there is no verdict. The verdict compares the
+  unrounded share, so a share a hair above 36 per cent reads 36.00 % beside
+  "You can NOT afford this loan".
 
 Field texts:
   An absent option is a blank field, as are --visa= and --visa "". A blank
@@ -70,12 +76,30 @@ Max principle:
   with every other field as given, or "none". X is exact and may be longer
   than the 9 characters a field reads.
 
+Totals and schedule:
+  With --totals, the lines "Total paid: X" and "Total interest: Y" follow, or
+  with --csv the columns share_percent, total_paid and total_interest. With
+  --schedule, the totals and then a table of every payment: number,
+  payment, interest, principal repaid and balance after it; --schedule=csv
+  writes the table alone as CSV. Amounts are whole cents. The balance starts
+  at the principal rounded half up to cents; each month's interest is the
+  balance times the monthly rate, rounded half up to cents as the payment
+  is; the last payment is what is left plus its interest, so the balance
+  ends at 0.00. A loan without a verdict, a principal below 0, a term that
+  is not a whole number of months (0.7 years) or of more than 1200 months,
+  or amounts beyond 90071992547409.92 have no schedule and no totals ("none",
+  and a warning or, with --schedule, a line on standard error and exit
+  status 4).
+
 JSON:
   With --json, one scenario writes one JSON object: total, payment, verdict
-  (null when none), warnings (an array) and, with --max-principle,
-  max_principle (null for none). With --csv, JSON Lines: one object per row,
-  every input column by its header name, then the same keys. Invalid UTF-8
-  is written as U+FFFD.
+  (null when none), warnings (an array), max_principle with
+  --max-principle, share_percent, total_paid and total_interest with
+  --totals or --schedule, and schedule with --schedule. Figures are JSON
+  numbers with the digits the text shows; one that is not finite (+INF) or
+  missing is null, and a warning says why. With --csv, JSON Lines: one object
+  per row, every input column by its header name, then the same keys
+  (share_percent with --totals). Invalid UTF-8 is written as U+FFFD.
 
 Exit status:
   0  done
@@ -83,12 +107,17 @@ Exit status:
      written), unreadable or unwritable; or a scenario that --strict refused
   2  a wrong command line
   3  a batch in which --strict refused rows (every row is written)
+  4  --schedule for a loan that has none (the figures are written)
 
 Examples:
-  One scenario, answered "Total: 0", "Payment: 182.49" and "You can afford
-  this loan.":
+  One scenario, answered "Total: 0", "Payment: 182.49", "You can afford
+  this loan." and "Share of income: 20.28 %":
 
   $ quelbor-calc --principle 9000 --interest 8 --term 5 --income 900
+
+  The same loan's payments, month by month:
+
+  $ quelbor-calc --principle 9000 --interest 8 --term 5 --income 900 --schedule
 
   Every row of loans.csv with its results, into answers.csv:
 
@@ -137,6 +166,11 @@ int WriteOutput(const std::string& text) {
   return quelbor::kExitBadInput;
 }
 
+// A figure's text and its unit, or "none" where there is no figure.
+std::string NoneIfEmpty(const char* figure, const char* unit) {
+  return figure[0] == '\0' ? std::string("none") : std::string(figure) + unit;
+}
+
 // `names` are the fields' options as typed (--principal or --principle).
 int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount],
                 const std::string (&names)[quelbor::kInputFieldCount], const quelbor::RunOptions& options) {
@@ -169,15 +203,52 @@ int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount],
   const quelbor::LoanInputs inputs = quelbor::Calculate(fields);
   char maxPrinciple[quelbor::kCentsTextSize];
   if (options.maxPrinciple) quelbor::MaxPrincipleText(inputs, maxPrinciple);
-  if (options.json) {
-    return WriteOutput(quelbor::ScenarioJson({true, fields.Output(Field::Total), fields.Output(Field::Payment),
-                                              fields.Output(Field::Solution), &fields.Warnings(),
-                                              options.maxPrinciple ? maxPrinciple : nullptr}));
+  quelbor::LoanTotalsText totals;
+  quelbor::LoanTotals(inputs, totals);
+  const bool totalsShown = options.totals || options.schedule != quelbor::ScheduleFormat::kNone;
+  std::vector<quelbor::ScheduleRow> rows;
+  std::string noSchedule;  // why there is no schedule, when one is asked for
+  if (options.schedule != quelbor::ScheduleFormat::kNone) {
+    const quelbor::ScheduleOutcome outcome = quelbor::BuildSchedule(inputs, &rows).outcome;
+    if (outcome != quelbor::ScheduleOutcome::kListed) noSchedule = quelbor::ScheduleRefusal(outcome);
   }
-  std::string text = "Total: " + fields.Output(Field::Total) + "\nPayment: " + fields.Output(Field::Payment) +
-                     "\n" + fields.Output(Field::Solution) + "\n";
-  if (options.maxPrinciple) text += std::string("Max principle: ") + maxPrinciple + "\n";
-  return WriteOutput(text);
+  // The schedule's refusal says all that the totals' would.
+  if (options.schedule == quelbor::ScheduleFormat::kNone && options.totals && !totals.refusal.empty()) {
+    fields.Warn(totals.refusal.c_str());
+  }
+  const int status = noSchedule.empty() ? quelbor::kExitOk : quelbor::kExitNoSchedule;
+  if (!noSchedule.empty() && !options.json) std::fprintf(stderr, "quelbor-calc: no schedule: %s\n", noSchedule.c_str());
+  if (options.schedule == quelbor::ScheduleFormat::kCsv) {
+    if (!noSchedule.empty()) return status;
+    const int code = WriteOutput(quelbor::ScheduleCsv(rows));
+    return code != quelbor::kExitOk ? code : status;
+  }
+  int code;
+  if (options.json) {
+    if (!noSchedule.empty()) fields.Warn(("No schedule: " + noSchedule).c_str());
+    const std::string schedule = options.schedule == quelbor::ScheduleFormat::kNone
+                                     ? std::string()
+                                     : quelbor::ScheduleMember(noSchedule.empty() ? &rows : nullptr);
+    code = WriteOutput(quelbor::ScenarioJson({true, fields.Output(Field::Total), fields.Output(Field::Payment),
+                                              fields.Output(Field::Solution), &fields.Warnings(),
+                                              options.maxPrinciple ? maxPrinciple : nullptr, totals.share,
+                                              totalsShown ? &totals : nullptr},
+                                             schedule));
+  } else {
+    std::string text = "Total: " + fields.Output(Field::Total) + "\nPayment: " + fields.Output(Field::Payment) +
+                       "\n" + fields.Output(Field::Solution) + "\n";
+    text += "Share of income: " + NoneIfEmpty(totals.share, " %") + "\n";
+    if (options.maxPrinciple) text += std::string("Max principle: ") + maxPrinciple + "\n";
+    if (totalsShown) {
+      text += "Total paid: " + NoneIfEmpty(totals.totalPaid, "") + "\nTotal interest: " +
+              NoneIfEmpty(totals.totalInterest, "") + "\n";
+    }
+    if (noSchedule.empty() && options.schedule == quelbor::ScheduleFormat::kTable) {
+      text += "\n" + quelbor::ScheduleTable(rows);
+    }
+    code = WriteOutput(text);
+  }
+  return code != quelbor::kExitOk ? code : status;
 }
 
 // The words CLI11 parses, and each option's name as the user typed it.
@@ -350,6 +421,13 @@ int main(int argc, char** argv) {
   app.add_flag("--max-principle,--max-principal", options.maxPrinciple,
                "Also give the largest affordable principal");
   app.add_flag("--json", options.json, "Write JSON (with --csv, JSON Lines), not text");
+  app.add_flag("--totals", options.totals,
+               "Also give the total paid and the total interest (with --csv: and the share)");
+  std::string scheduleFormat;
+  CLI::Option* schedule =
+      app.add_option("--schedule", scheduleFormat, "Also list every payment of the loan (csv: only them, as CSV)")
+          ->expected(0, 1)
+          ->type_name("[csv]");
   CLI::Option* fieldOptions[quelbor::kInputFieldCount] = {};
   for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
     const quelbor::InputField& input = quelbor::kInputFields[i];
@@ -387,6 +465,21 @@ int main(int argc, char** argv) {
     return quelbor::kExitUsage;
   }
 
+  if (schedule->count() > 0) {
+    if (scheduleFormat.empty()) {
+      options.schedule = quelbor::ScheduleFormat::kTable;
+    } else if (scheduleFormat == "csv" && !options.json) {
+      options.schedule = quelbor::ScheduleFormat::kCsv;
+    } else {
+      std::fprintf(stderr, "quelbor-calc: --schedule takes csv or nothing, and no csv beside --json (see --help)\n");
+      return quelbor::kExitUsage;
+    }
+    if (csv->count() > 0) {
+      std::fprintf(stderr, "quelbor-calc: --schedule lists the payments of one scenario, not of a --csv batch "
+                           "(see --help)\n");
+      return quelbor::kExitUsage;
+    }
+  }
   if (csv->count() > 0) {
     for (const CLI::Option* option : fieldOptions) {
       if (option->count() == 0) continue;

@@ -14,9 +14,11 @@ constexpr std::size_t kFlushSize = std::size_t{1} << 20;
 
 }  // namespace
 
-std::vector<const char*> ResultColumns(bool maxPrinciple) {
+std::vector<const char*> ResultColumns(bool maxPrinciple, bool share, bool totals) {
   std::vector<const char*> columns = {"total", "payment", "verdict", "warnings"};
   if (maxPrinciple) columns.push_back("max_principle");
+  if (share) columns.push_back("share_percent");
+  if (totals) columns.insert(columns.end(), {"total_paid", "total_interest"});
   return columns;
 }
 

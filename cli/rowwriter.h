@@ -39,8 +39,9 @@ inline bool CopyFinding(std::string_view text, char* to, const ByteSet& set) {
 }
 
 // The columns a batch adds to each row, in order: total, payment, verdict,
-// warnings and, when asked for, max_principle.
-std::vector<const char*> ResultColumns(bool maxPrinciple);
+// warnings and, when asked for, max_principle, share_percent, and
+// total_paid with total_interest.
+std::vector<const char*> ResultColumns(bool maxPrinciple, bool share, bool totals);
 
 // What a batch adds to a row after its cells.
 struct RowResults {
@@ -50,6 +51,8 @@ struct RowResults {
   std::string_view verdict;  // empty when the figures allow none
   const TextList* warnings;
   const char* maxPrinciple;  // nullptr without the column; else the figure or kNoMaxPrinciple
+  const char* share;              // nullptr without share_percent; else the text, "" for none
+  const LoanTotalsText* totals;   // nullptr without total_paid and total_interest
 };
 
 class RowWriter {

@@ -119,6 +119,21 @@ void MaxPrincipleText(const LoanInputs& in, char* out) {
   }
 }
 
+void LoanTotals(const LoanInputs& in, LoanTotalsText& out) {
+  out.share[0] = out.totalPaid[0] = out.totalInterest[0] = '\0';
+  out.refusal.clear();
+  const LoanFigures figures = ComputeFigures(in);
+  if (figures.verdict == Verdict::kNone) return;
+  FormatSharePercent(figures.percentnum, out.share);
+  const ScheduleTotals totals = BuildSchedule(in, nullptr);
+  if (totals.outcome != ScheduleOutcome::kListed) {
+    out.refusal = std::string("No totals paid: ") + ScheduleRefusal(totals.outcome);
+    return;
+  }
+  FormatSignedCents(totals.totalPaidCents, out.totalPaid);
+  FormatSignedCents(totals.totalInterestCents, out.totalInterest);
+}
+
 void TextList::Add(std::string_view text) {
   if (!ends_.empty()) joined_ += '|';
   joined_ += text;

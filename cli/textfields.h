@@ -10,6 +10,7 @@
 
 #include "calculation.h"
 #include "maxprinciple.h"
+#include "schedule.h"
 
 namespace quelbor {
 
@@ -50,6 +51,20 @@ std::string ReadingNote(std::string_view name, std::string_view text);
 // decimal, or kNoMaxPrinciple when no principal of 0 or more is affordable.
 extern const char kNoMaxPrinciple[];
 void MaxPrincipleText(const LoanInputs& in, char* out);
+
+// The share of income (a percentage with two decimals), the total paid and
+// the total interest of the loan a run judged, as texts; each is empty where
+// there is none: the share where the figures allow no verdict, the totals
+// also where the loan's schedule does not list. `refusal` says why the
+// totals are missing beside a verdict ("" otherwise): a loan with no verdict
+// has been warned of by the run already.
+struct LoanTotalsText {
+  char share[kShareTextSize];
+  char totalPaid[kSignedCentsTextSize];
+  char totalInterest[kSignedCentsTextSize];
+  std::string refusal;
+};
+void LoanTotals(const LoanInputs& in, LoanTotalsText& out);
 
 // Texts in the order they came: joined with '|', as a CSV cell holds them,
 // and one by one, as a JSON array lists them. Clear keeps the capacity.

@@ -207,6 +207,9 @@ bool HasDuplicateKeys(const Row& header) {
   return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
 }
 
+// A figure's text for a value that is no finite number: "+INF", "-NAN".
+bool NotFinite(const std::string& figure) { return figure.find_first_of("IN") != std::string::npos; }
+
 // Checks a JSON Lines run against the CSV run `csvRun` of the same input
 // with the same options, whose rows are `csv`: one object per row, keyed by
 // the header's names, holding what the CSV row holds.
@@ -242,9 +245,25 @@ void CheckJson(const Table& given, const Run& csvRun, const Table& csv, const Ru
     const Json object = Json::parse(lines[r - 1], nullptr, false);
     if (object.is_discarded() || !object.is_object()) Fail(at + " is no JSON object");
     if (object.size() != columns.size()) Fail(at + " has " + std::to_string(object.size()) + " keys");
-    // Byte for byte as nlohmann writes it, fast path or not.
-    if (object.dump() != lines[r - 1]) Fail(at + " is not as nlohmann writes it: " + std::string(lines[r - 1]));
     const Row& row = csv.rows[r];
+    // Byte for byte as nlohmann writes it, fast path or not, but for the
+    // figures, which are numbers written with the very digits of the CSV
+    // cell: they go through the dump as markers that become those digits.
+    Json marked = object;
+    std::vector<std::pair<std::string, std::string>> figureDigits;
+    for (std::size_t c = inputColumns; c < columns.size() && c < row.size(); ++c) {
+      const Json::iterator value = marked.find(Replaced(columns[c]));
+      if (value == marked.end() || !value->is_number()) continue;
+      const std::string marker = "\"\\u0001figure " + std::to_string(c) + "\"";
+      *value = "\x01" + std::string("figure ") + std::to_string(c);
+      figureDigits.emplace_back(marker, row[c]);
+    }
+    std::string expected = marked.dump();
+    for (const auto& [marker, digits] : figureDigits) {
+      const std::size_t found = expected.find(marker);
+      if (found != std::string::npos) expected.replace(found, marker.size(), digits);
+    }
+    if (expected != lines[r - 1]) Fail(at + " is not as nlohmann writes it: " + std::string(lines[r - 1]));
     std::size_t i = 0;
     for (const auto& entry : object.items()) {
       const std::string& column = columns[i];
@@ -255,20 +274,32 @@ void CheckJson(const Table& given, const Run& csvRun, const Table& csv, const Ru
       if (i < inputColumns) {
         same = value.is_string() && value.get<std::string>() == Replaced(cell);
       } else if (column == "warnings") {
-        // The CSV cell holds the warnings joined with '|'.
+        // The CSV cell holds the warnings joined with '|'; JSON adds why a
+        // total or payment that is no finite number is null.
+        std::string warnings = cell;
+        for (std::size_t f = 0; f < 2; ++f) {
+          const std::string& figure = row[i - 3 + f];
+          if (!NotFinite(figure)) continue;
+          warnings += (warnings.empty() ? "The " : "|The ") + std::string(f == 0 ? "total" : "payment") + " is " +
+                      figure + ", which is no finite number, so it is null";
+        }
         std::string joined;
         same = value.is_array();
         for (std::size_t w = 0; same && w < value.size(); ++w) {
           same = value[w].is_string();
           if (same) joined += (w == 0 ? "" : "|") + value[w].get<std::string>();
         }
-        same = same && joined == Replaced(cell);
+        same = same && joined == Replaced(warnings);
       } else if (value.is_null()) {
-        // No figure or verdict: an empty cell, or for max_principle "none".
-        same = cell.empty() || (column == "max_principle" && cell == quelbor::kNoMaxPrinciple);
+        // No figure or verdict: an empty cell, for max_principle "none", or
+        // a figure that is no finite number.
+        same = cell.empty() || (column == "max_principle" && cell == quelbor::kNoMaxPrinciple) ||
+               (column != "verdict" && NotFinite(cell));
+      } else if (column == "verdict") {
+        same = value.is_string() && value.get<std::string>() == cell && !cell.empty();
       } else {
-        same = value.is_string() && value.get<std::string>() == cell && !cell.empty() &&
-               !(column == "max_principle" && cell == quelbor::kNoMaxPrinciple);
+        // A figure: the number the cell's text is.
+        same = value.is_number() && !cell.empty() && value.get<double>() == std::strtod(cell.c_str(), nullptr);
       }
       if (!same) Fail(at + ": " + column + " is " + value.dump(-1, ' ', false, Json::error_handler_t::replace) +
                       ", against \"" + cell + "\" in CSV");

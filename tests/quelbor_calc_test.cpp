@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -163,44 +164,44 @@ void ExpectScenario(const ScenarioCase& c) {
 TEST(QuelborCalc, ScenarioPrintsFiguresAndVerdictWithWarningsOnStderr) {
   const ScenarioCase cases[] = {
       {"first example", kFirstExample,
-       "Total: 250\nPayment: 202.76\nYou can afford this loan.\n", ""},
+       "Total: 250\nPayment: 202.76\nYou can afford this loan.\nShare of income: 15.09 %\n", ""},
       {"second example, equals signs, the other spelling of principle",
        {"--visa=100", "--car=350", "--principal=200000", "--interest=7.5", "--term=30", "--income=4000"},
-       "Total: 450\nPayment: 1398.43\nYou can NOT afford this loan\n", ""},
+       "Total: 450\nPayment: 1398.43\nYou can NOT afford this loan\nShare of income: 46.21 %\n", ""},
       {"all blank: four warnings in reading order", {"--visa", ""},
-       "Total: 0\nPayment: 0.08\nYou can afford this loan.\n",
+       "Total: 0\nPayment: 0.08\nYou can afford this loan.\nShare of income: 8.00 %\n",
        "ERROR: " + kIncome + "\nERROR: " + kInterest + "\nERROR: " + kPrinciple + "\nERROR: " + kTerm + "\n"},
       {"an empty value is blank",
        {"--principle", "10000", "--interest", "8", "--term", "", "--income", "3000"},
-       "Total: 0\nPayment: 869.88\nYou can afford this loan.\n", "ERROR: " + kTerm + "\n"},
+       "Total: 0\nPayment: 869.88\nYou can afford this loan.\nShare of income: 29.00 %\n", "ERROR: " + kTerm + "\n"},
       // Negative numbers are inputs, not options.
       {"values that begin with a minus sign",
        {"--visa", "-50", "--principle", "-10000", "--interest", "8", "--term", "5", "--income", "3000"},
-       "Total: -50\nPayment: 202.76\nYou can afford this loan.\n", ""},
+       "Total: -50\nPayment: 202.76\nYou can afford this loan.\nShare of income: 5.09 %\n", ""},
       {"a negative income: no verdict", {"--principle", "10000", "--interest", "8", "--term", "5", "--income", "-3000"},
-       "Total: 0\nPayment: 202.76\n\n", "ERROR: " + kCannotJudge + "\n"},
+       "Total: 0\nPayment: 202.76\n\nShare of income: none\n", "ERROR: " + kCannotJudge + "\n"},
       // Figures the annuity does not describe: the payment is still shown.
       {"a rate of -1200 per cent: no verdict", {"--principle", "10000", "--interest", "-1200", "--term", "5",
-       "--income", "3000"}, "Total: 0\nPayment: 0\n\n", "ERROR: " + kCannotJudge + "\n"},
+       "--income", "3000"}, "Total: 0\nPayment: 0\n\nShare of income: none\n", "ERROR: " + kCannotJudge + "\n"},
       {"a negative term: no verdict", {"--principle", "10000", "--interest", "8", "--term", "-5",
-       "--income", "3000"}, "Total: 0\nPayment: 136.1\n\n", "ERROR: " + kCannotJudge + "\n"},
+       "--income", "3000"}, "Total: 0\nPayment: 136.1\n\nShare of income: none\n", "ERROR: " + kCannotJudge + "\n"},
       // A space is a text, not a blank: no warning, and it reads as 0.
       {"a field of a space is not blank",
        {"--principle", "10000", "--interest", "8", "--term", "5", "--income", " "},
-       "Total: 0\nPayment: 202.76\n\n",
+       "Total: 0\nPayment: 202.76\n\nShare of income: none\n",
        "quelbor-calc: note: --income \" \" was read as 0: a text is read as the number it begins with "
        "(--strict refuses such a text)\nERROR: " + kCannotJudge + "\n"},
       {"only nine characters count", {"--visa", "1234567890", "--principle", "0", "--interest", "8", "--term", "5",
-       "--income", "1e12"}, "Total: 1.234568e+08\nPayment: 0\nYou can afford this loan.\n",
+       "--income", "1e12"}, "Total: 1.234568e+08\nPayment: 0\nYou can afford this loan.\nShare of income: 0.01 %\n",
        "quelbor-calc: note: --visa \"1234567890\" was read as 123456789: only the first 9 characters count "
        "(--strict refuses such a text)\n"},
       // An empty value after '=' must not take the next option as its text.
       {"an empty value after an equals sign is blank",
        {"--visa=", "--car=5", "--principle=0", "--interest=8", "--term=5", "--income=1000"},
-       "Total: 5\nPayment: 0\nYou can afford this loan.\n", ""},
+       "Total: 5\nPayment: 0\nYou can afford this loan.\nShare of income: 0.50 %\n", ""},
       {"an empty loan field after an equals sign warns as blank",
        {"--principle", "10000", "--interest=8", "--term=", "--income", "3000"},
-       "Total: 0\nPayment: 869.88\nYou can afford this loan.\n", "ERROR: " + kTerm + "\n"},
+       "Total: 0\nPayment: 869.88\nYou can afford this loan.\nShare of income: 29.00 %\n", "ERROR: " + kTerm + "\n"},
   };
   for (const ScenarioCase& c : cases) ExpectScenario(c);
 }
@@ -791,24 +792,24 @@ TEST(QuelborCalc, MaxPrincipleIsTheLastAffordableCent) {
   withMax.push_back("--max-principle");
   const ScenarioCase cases[] = {
       {"the first example", withMax,
-       "Total: 250\nPayment: 202.76\nYou can afford this loan.\nMax principle: 40934.54\n", ""},
+       "Total: 250\nPayment: 202.76\nYou can afford this loan.\nShare of income: 15.09 %\nMax principle: 40934.54\n", ""},
       // The usual lines are for the principal given; the search ignores it.
       {"the other spelling, a principal that is not affordable",
        {"--visa", "50", "--car", "200", "--principle", "99999999", "--interest", "8", "--term", "5", "--income",
         "3000", "--max-principal"},
-       "Total: 250\nPayment: 2027639\nYou can NOT afford this loan\nMax principle: 40934.54\n", ""},
+       "Total: 250\nPayment: 2027639\nYou can NOT afford this loan\nShare of income: 67596.31 %\nMax principle: 40934.54\n", ""},
       {"0 %", {"--principle", "1", "--interest", "0", "--term", "5", "--income", "3000", "--max-principle"},
-       "Total: 0\nPayment: 0.02\nYou can afford this loan.\nMax principle: 64800.29\n", ""},
+       "Total: 0\nPayment: 0.02\nYou can afford this loan.\nShare of income: 0.00 %\nMax principle: 64800.29\n", ""},
       {"debts alone above 36 per cent",
        {"--visa", "1081", "--principle", "0", "--interest", "8", "--term", "5", "--income", "3000",
         "--max-principle"},
-       "Total: 1081\nPayment: 0\nYou can NOT afford this loan\nMax principle: none\n", ""},
+       "Total: 1081\nPayment: 0\nYou can NOT afford this loan\nShare of income: 36.03 %\nMax principle: none\n", ""},
       {"a loan that cannot be judged",
        {"--principle", "10000", "--interest", "8", "--term", "0", "--income", "3000", "--max-principle"},
-       "Total: 0\nPayment: +INF\n\nMax principle: none\n", "ERROR: " + kCannotJudge + "\n"},
+       "Total: 0\nPayment: +INF\n\nShare of income: none\nMax principle: none\n", "ERROR: " + kCannotJudge + "\n"},
       {"payments of nothing: the search's end",
        {"--principle", "1", "--interest", "0", "--term", "1e308", "--income", "3000", "--max-principle"},
-       "Total: 0\nPayment: 0\nYou can afford this loan.\nMax principle: 90071992547409.92\n", ""},
+       "Total: 0\nPayment: 0\nYou can afford this loan.\nShare of income: 0.00 %\nMax principle: 90071992547409.92\n", ""},
   };
   for (const ScenarioCase& c : cases) ExpectScenario(c);
 
@@ -859,17 +860,17 @@ TEST(QuelborCalc, JsonScenarioIsOneObject) {
   // Warnings are in the object, so standard error stays empty.
   const ScenarioCase cases[] = {
       {"the first example", first,
-       "{\"total\":\"250\",\"payment\":\"202.76\",\"verdict\":\"You can afford this loan.\",\"warnings\":[]}\n", ""},
+       "{\"total\":250,\"payment\":202.76,\"verdict\":\"You can afford this loan.\",\"warnings\":[],\"share_percent\":15.09}\n", ""},
       {"with max_principle", firstWithMax,
-       "{\"total\":\"250\",\"payment\":\"202.76\",\"verdict\":\"You can afford this loan.\",\"warnings\":[],"
-       "\"max_principle\":\"40934.54\"}\n", ""},
+       "{\"total\":250,\"payment\":202.76,\"verdict\":\"You can afford this loan.\",\"warnings\":[],"
+       "\"max_principle\":40934.54,\"share_percent\":15.09}\n", ""},
       {"all blank: the warnings in order", {"--json"},
-       "{\"total\":\"0\",\"payment\":\"0.08\",\"verdict\":\"You can afford this loan.\",\"warnings\":" +
-           kAllFourJson + "}\n", ""},
+       "{\"total\":0,\"payment\":0.08,\"verdict\":\"You can afford this loan.\",\"warnings\":" +
+           kAllFourJson + ",\"share_percent\":8.00}\n", ""},
       {"no verdict and no principal: nulls",
        {"--principle", "10000", "--interest", "8", "--term", "-5", "--income", "3000", "--json", "--max-principle"},
-       "{\"total\":\"0\",\"payment\":\"136.1\",\"verdict\":null,\"warnings\":[\"" + kCannotJudge +
-           "\"],\"max_principle\":null}\n", ""},
+       "{\"total\":0,\"payment\":136.1,\"verdict\":null,\"warnings\":[\"" + kCannotJudge +
+           "\"],\"max_principle\":null,\"share_percent\":null}\n", ""},
   };
   for (const ScenarioCase& c : cases) ExpectScenario(c);
 }
@@ -889,22 +890,22 @@ TEST(QuelborCalc, JsonBatchWritesOneObjectPerRow) {
        "\"a, \"\"b\"\"\\\nc\t\xC3\xA9\xFF\",10000,8,5,3000\r\n"
        "short\r\n",
        "{\"note\":\"a, \\\"b\\\"\\\\\\nc\\t\xC3\xA9\xEF\xBF\xBD\",\"principal\":\"10000\",\"interest\":\"8\","
-       "\"term\":\"5\",\"income\":\"3000\",\"total\":\"0\",\"payment\":\"202.76\","
+       "\"term\":\"5\",\"income\":\"3000\",\"total\":0,\"payment\":202.76,"
        "\"verdict\":\"You can afford this loan.\",\"warnings\":[]}\n"
-       "{\"note\":\"short\",\"principal\":\"\",\"interest\":\"\",\"term\":\"\",\"income\":\"\",\"total\":\"0\","
-       "\"payment\":\"0.08\",\"verdict\":\"You can afford this loan.\",\"warnings\":" + kAllFourJson + "}\n",
+       "{\"note\":\"short\",\"principal\":\"\",\"interest\":\"\",\"term\":\"\",\"income\":\"\",\"total\":0,"
+       "\"payment\":0.08,\"verdict\":\"You can afford this loan.\",\"warnings\":" + kAllFourJson + "}\n",
        "", 0},
       {"invalid UTF-8 in a header name", {"--csv", "--json"}, "n\xFE,visa\n1\n",
-       "{\"n\xEF\xBF\xBD\":\"1\",\"visa\":\"\",\"total\":\"0\",\"payment\":\"0.08\",\"verdict\":\"You can afford this loan.\","
+       "{\"n\xEF\xBF\xBD\":\"1\",\"visa\":\"\",\"total\":0,\"payment\":0.08,\"verdict\":\"You can afford this loan.\","
        "\"warnings\":" + kAllFourJson + "}\n",
        "", 0},
       {"--max-principle and a refused row", {"--csv", "--json", "--max-principle", "--strict"},
        "principle,interest,term,income,visa\n10000,8,5,3000,50\n10000,8,5,3000,2000\n10000,8%,5,3000,\n",
        "{\"principle\":\"10000\",\"interest\":\"8\",\"term\":\"5\",\"income\":\"3000\",\"visa\":\"50\","
-       "\"total\":\"50\",\"payment\":\"202.76\",\"verdict\":\"You can afford this loan.\",\"warnings\":[],"
-       "\"max_principle\":\"50798.23\"}\n"
+       "\"total\":50,\"payment\":202.76,\"verdict\":\"You can afford this loan.\",\"warnings\":[],"
+       "\"max_principle\":50798.23}\n"
        "{\"principle\":\"10000\",\"interest\":\"8\",\"term\":\"5\",\"income\":\"3000\",\"visa\":\"2000\","
-       "\"total\":\"2000\",\"payment\":\"202.76\",\"verdict\":\"You can NOT afford this loan\",\"warnings\":[],"
+       "\"total\":2000,\"payment\":202.76,\"verdict\":\"You can NOT afford this loan\",\"warnings\":[],"
        "\"max_principle\":null}\n"
        "{\"principle\":\"10000\",\"interest\":\"8%\",\"term\":\"5\",\"income\":\"3000\",\"visa\":\"\","
        "\"total\":null,\"payment\":null,\"verdict\":null,"
@@ -944,8 +945,8 @@ void AddDumpedRow(const std::string (&cells)[2], std::string& in, std::string& e
   object["a"] = cells[0];
   object["b"] = cells[1];
   object["visa"] = "";
-  object["total"] = "0";
-  object["payment"] = "0.08";
+  object["total"] = 0;
+  object["payment"] = 0.08;
   object["verdict"] = "You can afford this loan.";
   object["warnings"] = warnings;
   expected += object.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
@@ -993,3 +994,142 @@ TEST(QuelborCalc, JsonBatchWritesEveryByteAsNlohmannDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The value of a line "Name: text" of a scenario's text output, or "".
+std::string LineValue(const std::string& out, const std::string& name) {
+  const std::size_t start = out.find(name + ": ");
+  if (start == std::string::npos) return "";
+  const std::size_t value = start + name.size() + 2;
+  return out.substr(value, out.find('\n', value) - value);
+}
+
+}  // namespace
+
+TEST(QuelborCalc, ScheduleListsEveryPaymentOfOneScenario) {
+  std::vector<std::string> args = kFirstExample;
+  args.push_back("--schedule");
+  const Outcome table = RunCalc(args);
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(table.err, "");
+  EXPECT_NE(table.out.find("Share of income: 15.09 %\nTotal paid: 12165.92\nTotal interest: 2165.92\n\n"
+                           "No.  Payment  Interest  Principal  Balance\n"
+                           "  1   202.76     66.67     136.09  9863.91\n"),
+            std::string::npos)
+      << table.out;
+  EXPECT_NE(table.out.find("\n 60   203.08      1.34     201.74     0.00\n"), std::string::npos) << table.out;
+
+  args.back() = "--schedule=csv";
+  const Outcome csv = RunCalc(args);
+  EXPECT_EQ(csv.status, 0);
+  EXPECT_EQ(csv.out.rfind("number,payment,interest,principal,balance\n1,202.76,66.67,136.09,9863.91\n2,", 0), 0u);
+  EXPECT_EQ(std::count(csv.out.begin(), csv.out.end(), '\n'), 61);
+
+  args.back() = "--schedule";
+  args.push_back("--json");
+  const Outcome json = RunCalc(args);
+  EXPECT_EQ(json.status, 0);
+  const nlohmann::json object = nlohmann::json::parse(json.out);
+  ASSERT_EQ(object["schedule"].size(), 60u);
+  EXPECT_EQ(object["schedule"][0].dump(),
+            R"({"balance":9863.91,"interest":66.67,"number":1,"payment":202.76,"principal":136.09})");
+  EXPECT_EQ(object["total_paid"].dump(), "12165.92");
+
+  // No schedule: the figures are still written, the reason goes to stderr.
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } refusals[] = {
+      {{"--principle", "10000", "--interest", "8", "--term", "0.7", "--income", "3000", "--schedule"}, 4,
+       "quelbor-calc: no schedule: the term does not make a whole number of monthly payments\n"},
+      {{"--principle", "10000", "--interest", "8", "--term", "200", "--income", "3000", "--schedule=csv"}, 4,
+       "quelbor-calc: no schedule: the term makes more than 1200 monthly payments (100 years)\n"},
+      {{"--csv", "--schedule"}, 2,
+       "quelbor-calc: --schedule lists the payments of one scenario, not of a --csv batch (see --help)\n"},
+      {{"--principle", "1", "--schedule=html"}, 2,
+       "quelbor-calc: --schedule takes csv or nothing, and no csv beside --json (see --help)\n"},
+  };
+  for (const auto& r : refusals) {
+    const Outcome outcome = RunCalc(r.args);
+    EXPECT_EQ(outcome.status, r.status);
+    EXPECT_EQ(outcome.err, r.err);
+  }
+  const Outcome refusedJson = RunCalc({"--principle", "10000", "--interest", "8", "--term", "0.7", "--income", "3000",
+                                       "--schedule", "--json"});
+  EXPECT_EQ(refusedJson.status, 4);
+  EXPECT_NE(refusedJson.out.find(R"("warnings":["No schedule: the term does not make a whole number of monthly )"
+                                 R"(payments"],"share_percent":40.94,"total_paid":null,"total_interest":null,)"
+                                 R"("schedule":null})"),
+            std::string::npos)
+      << refusedJson.out;
+}
+
+TEST(QuelborCalc, TotalsAddTheShareAndTotalsToEachBatchRow) {
+  const Outcome outcome = RunCalc({"--csv", "--totals"}, kLoanHeader + "\n1," + kLoanRow + "\n2,10000,8,0.7,3000\n"
+                                                         "3,10000,8,0,3000\n");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, kLoanHeader + ",total,payment,verdict,warnings,share_percent,total_paid,total_interest\n"
+                         "1,10000,8,5,3000,0,202.76,You can afford this loan.,,6.76,12165.92,2165.92\n"
+                         "2,10000,8,0.7,3000,0,1228.08,You can NOT afford this loan,No totals paid: the term does "
+                         "not make a whole number of monthly payments,40.94,,\n"
+                         "3,10000,8,0,3000,0,+INF,,\"" + kCannotJudge + "\",,,\n");
+  const Outcome scenario = RunCalc({"--principle", "10000", "--interest", "8", "--term", "5", "--income", "3000",
+                                    "--totals"});
+  EXPECT_EQ(scenario.out, "Total: 0\nPayment: 202.76\nYou can afford this loan.\nShare of income: 6.76 %\n"
+                          "Total paid: 12165.92\nTotal interest: 2165.92\n");
+}
+
+// Every figure of the JSON is the number its text shows, read as strtod
+// reads it; a figure that is no finite number is null, and a warning says so.
+TEST(QuelborCalc, JsonFiguresAreTheNumbersTheTextShows) {
+  const std::vector<std::vector<std::string>> scenarios = {
+      kFirstExample,
+      {"--visa", "12345678", "--principle", "99999999", "--interest", "8", "--term", "5", "--income", "1e9"},
+      {"--visa", "-50", "--principle", "0.01", "--interest", "-6", "--term", "1", "--income", "0.5"},
+      {"--principle", "10000", "--interest", "8", "--term", "0", "--income", "3000"},
+      {"--visa", "1e308", "--car", "1e308", "--principle", "1", "--interest", "8", "--term", "1", "--income", "3"},
+      {"--principle", "10000", "--interest", "0", "--term", "0.25", "--income", "1e-300"},
+  };
+  const struct {
+    const char* key;
+    const char* line;
+    const char* unit;
+  } figures[] = {
+      {"total", "Total", ""},
+      {"payment", "Payment", ""},
+      {"max_principle", "Max principle", ""},
+      {"share_percent", "Share of income", " %"},
+      {"total_paid", "Total paid", ""},
+      {"total_interest", "Total interest", ""},
+  };
+  for (std::vector<std::string> args : scenarios) {
+    args.insert(args.end(), {"--max-principle", "--totals"});
+    const Outcome text = RunCalc(args);
+    args.push_back("--json");
+    const Outcome json = RunCalc(args);
+    SCOPED_TRACE(json.out);
+    const nlohmann::json object = nlohmann::json::parse(json.out);
+    for (const auto& figure : figures) {
+      SCOPED_TRACE(figure.key);
+      std::string shown = LineValue(text.out, figure.line);
+      const std::size_t unit = shown.rfind(figure.unit);
+      if (*figure.unit != '\0' && unit != std::string::npos) shown.erase(unit);
+      const nlohmann::json& value = object[figure.key];
+      if (shown == "none" || shown.empty()) {
+        EXPECT_TRUE(value.is_null());
+        continue;
+      }
+      if (shown.find_first_of("IN") != std::string::npos) {
+        EXPECT_TRUE(value.is_null());
+        EXPECT_NE(json.out.find(std::string("The ") + figure.key + " is " + shown), std::string::npos);
+        continue;
+      }
+      ASSERT_TRUE(value.is_number()) << shown;
+      EXPECT_EQ(value.get<double>(), std::strtod(shown.c_str(), nullptr)) << shown;
+      // The very digits: the number in the object is written as the text shows it.
+      EXPECT_NE(json.out.find("\"" + std::string(figure.key) + "\":" + shown), std::string::npos) << shown;
+    }
+  }
+}
