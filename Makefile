@@ -12,7 +12,7 @@ PACKAGES_DESKTOP := qt6-base-dev libgl-dev fonts-liberation2
 PACKAGES_WEB     := emscripten nodejs python3
 # quelbor-calc, its manual page, the tests, the benchmarks and the package.
 PACKAGES_CALC    := libcli11-dev libcsv-dev libfast-float-dev nlohmann-json3-dev help2man
-PACKAGES_TEST    := libgtest-dev libgmock-dev libbenchmark-dev \
+PACKAGES_TEST    := libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev \
                     xvfb xauth xdotool xclip x11-utils openbox appstream desktop-file-utils dpkg-dev lintian \
                     dbus-daemon at-spi2-core python3-pyatspi npm chromium
 # The fuzz targets' compiler and sanitizer run-times.

@@ -8,6 +8,7 @@
 
 #include "decimaltext.h"
 #include "extended.h"
+#include "growthfactor.h"
 
 namespace quelbor {
 inline namespace QUELBOR_EXTENDED_NAMESPACE {
@@ -85,7 +86,7 @@ LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
     // No interest: the annuity formula would be 0/0, the plain share is exact.
     paymentnum = static_cast<double>(Extended{in.principlenum} / exponent);
   } else {
-    const double growth = WithX86DefaultNaN(std::pow(base, exponent), base, exponent);
+    const double growth = WithX86DefaultNaN(CorrectlyRoundedPow(base, exponent), base, exponent);
     describesLoan = describesLoan && growth > 0;
     const Extended denominator = 1 - 1 / Extended{growth};
     const Extended numerator = monthlyRate * in.principlenum;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "extended.h"
+#include "growthfactor.h"
 
 namespace {
 
@@ -259,7 +260,7 @@ quelbor::LoanFigures LiteralFigures(const quelbor::LoanInputs& in) {
   if (base == 1.0 && exponent != 0.0) {
     paymentnum = static_cast<double>(Extended{in.principlenum} / exponent);
   } else {
-    double growth = std::pow(base, exponent);
+    double growth = quelbor::CorrectlyRoundedPow(base, exponent);
     if (growth != growth && base == base && exponent == exponent) growth = -std::numeric_limits<double>::quiet_NaN();
     paymentnum = static_cast<double>(monthlyRate * in.principlenum / (1 - 1 / Extended{growth}));
   }

@@ -1,0 +1,678 @@
+// CorrectlyRoundedPow in three steps: a double-double evaluation with an error
+// bound and a rounding test; exact powers found and rounded exactly; a
+// fixed-point evaluation of growing precision for what is left.
+#include "growthfactor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "growthfactortables.h"
+
+namespace quelbor {
+namespace {
+
+constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63;
+constexpr std::uint64_t kExponentMask = std::uint64_t{0x7FF} << 52;
+constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << 52) - 1;
+
+std::uint64_t Bits(double value) noexcept {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+double FromBits(std::uint64_t bits) noexcept {
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// 2^n for -1074 <= n <= 1023, from its bits.
+double PowerOfTwo(int n) noexcept {
+  if (n >= -1022) return FromBits(static_cast<std::uint64_t>(n + 1023) << 52);
+  return FromBits(std::uint64_t{1} << (n + 1074));
+}
+
+// ---------------------------------------------------------------------------
+// Double-double steps. The build keeps every double operation rounded on its
+// own (no contraction into fused multiply-adds), which these rely on.
+
+// a + b = s.hi + s.lo exactly, whatever the magnitudes (Knuth).
+DoubleDouble TwoSum(double a, double b) noexcept {
+  const double s = a + b;
+  const double bb = s - a;
+  return {s, (a - (s - bb)) + (b - bb)};
+}
+
+// a + b = s.hi + s.lo exactly when |a| >= |b| or a is 0 (Dekker).
+DoubleDouble FastTwoSum(double a, double b) noexcept {
+  const double s = a + b;
+  return {s, b - (s - a)};
+}
+
+// a = hi + lo with 26 bits each; no overflow for |a| < 2^995.
+void Split(double a, double& hi, double& lo) noexcept {
+  const double c = 134217729.0 * a;  // 2^27 + 1
+  hi = c - (c - a);
+  lo = a - hi;
+}
+
+// a * b = p.hi + p.lo exactly while the error term is not below the normal
+// range (Dekker; every call below has |a * b| > 2^-80 or an exact product).
+DoubleDouble TwoProduct(double a, double b) noexcept {
+  const double p = a * b;
+  double ah, al, bh, bl;
+  Split(a, ah, al);
+  Split(b, bh, bl);
+  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+}
+
+// |error| <= 2^-105 |a + b| + 2^-53 (|a.lo| + |b.lo|) in absolute terms:
+// the high parts add exactly, the low parts with two roundings.
+DoubleDouble Add(DoubleDouble a, DoubleDouble b) noexcept {
+  DoubleDouble s = TwoSum(a.hi, b.hi);
+  s.lo += a.lo + b.lo;
+  return FastTwoSum(s.hi, s.lo);
+}
+
+// |error| <= 2^-102 |a b|: the cross terms round at 2^-53 of 2^-52 |a b|,
+// and a.lo * b.lo (below 2^-106 |a b|) is left out.
+DoubleDouble Multiply(DoubleDouble a, DoubleDouble b) noexcept {
+  DoubleDouble p = TwoProduct(a.hi, b.hi);
+  p.lo += a.hi * b.lo + a.lo * b.hi;
+  return FastTwoSum(p.hi, p.lo);
+}
+
+// ---------------------------------------------------------------------------
+// Fast phase.
+
+// x = m * 2^e with m in [kLogOffset, 2 kLogOffset), about [0.707, 1.414).
+struct Reduced {
+  double m;
+  int e;
+  int index;  // the kLogTable interval of m
+};
+
+// x positive and normal.
+Reduced Reduce(std::uint64_t xBits) noexcept {
+  const std::uint64_t fraction = xBits & kFractionMask;
+  // A significand at or above 2 kLogOffset is halved, so m stays below it.
+  const bool halve = fraction >= (kLogOffset & kFractionMask);
+  const std::uint64_t mBits = fraction | (halve ? std::uint64_t{1022} << 52 : std::uint64_t{1023} << 52);
+  const int e = static_cast<int>(xBits >> 52) - (halve ? 1022 : 1023);
+  return {FromBits(mBits), e, static_cast<int>((mBits - kLogOffset) >> (52 - kLogTableBits))};
+}
+
+// log(m) for m in [0.707, 1.414); |error| < 2^-76 |log m| (see below).
+DoubleDouble LogOfReduced(const Reduced& r) noexcept {
+  const LogTableEntry& entry = kLogTable[r.index];
+  // z = m * factor - 1 exactly: the product is exact as hi + lo, and hi lies
+  // in [1/2, 2], so hi - 1 is exact (Sterbenz). |z| < 2^-7 (the interval
+  // above 1, whose factor is 1), elsewhere |z| < 2^-8.
+  const DoubleDouble product = TwoProduct(r.m, entry.factor);
+  const DoubleDouble z = TwoSum(product.hi - 1.0, product.lo);
+  // log1p(z) = z - z^2/2 + z^3/3 + z^4 q(z), q to the z^11 term: the terms
+  // left out are below 2^-77 |z| / 12. The first three in double-double
+  // (each within 2^-100 |z|); z^4 q(z) is under 2^-30 |z| and its double
+  // evaluation within 2^-49 of itself, 2^-79 |z|; leaving z.lo out of it
+  // costs under |z|^4 2^-53 < 2^-81 |z|.
+  DoubleDouble z2 = TwoProduct(z.hi, z.hi);
+  z2.lo += 2.0 * z.hi * z.lo;
+  z2 = FastTwoSum(z2.hi, z2.lo);
+  const DoubleDouble z3 = Multiply(Multiply(z2, z), kThird);
+  const double zh = z.hi;
+  const double q =
+      -0x1p-2 +
+      zh * (0x1.999999999999ap-3 +
+      zh * (-0x1.5555555555555p-3 +
+      zh * (0x1.2492492492492p-3 +
+      zh * (-0x1p-3 +
+      zh * (0x1.c71c71c71c71cp-4 +
+      zh * (-0x1.999999999999ap-4 +
+      zh * 0x1.745d1745d1746p-4))))));
+  const double z4q = (z2.hi * z2.hi) * q;
+  DoubleDouble sum = Add(z, {-0.5 * z2.hi, -0.5 * z2.lo});
+  sum = Add(sum, z3);
+  sum = Add(sum, {z4q, 0.0});
+  // So log1p(z) is within 2^-78 |z|. The table's logarithm is within 2^-106
+  // of log(1 / factor), and it and log1p(z) never cancel by more than a
+  // factor 4: next to 1 the table gives 0, elsewhere |log m| > 2^-8.5 while
+  // |log1p(z)| < 2^-8 (interval width).
+  return Add({entry.logHi, entry.logLo}, sum);
+}
+
+// log(x) for positive finite x (subnormals too): with e = 0 it is log(m),
+// otherwise |log x| > 0.34 and e ln 2 (within 2^-85) adds no cancellation
+// worse than a factor 3. In all, |error| < 2^-74 |log x|.
+DoubleDouble LogFast(const Reduced& r) noexcept {
+  const DoubleDouble logm = LogOfReduced(r);
+  if (r.e == 0) return logm;
+  const double e = static_cast<double>(r.e);
+  return Add(FastTwoSum(e * kLn2Hi, e * kLn2Lo), logm);
+}
+
+Reduced ReducePositive(double x) noexcept {
+  std::uint64_t xBits = Bits(x);
+  if ((xBits & kExponentMask) != 0) return Reduce(xBits);
+  Reduced r = Reduce(Bits(x * 0x1p54));  // subnormal: scaled exactly into the normal range
+  r.e -= 54;
+  return r;
+}
+
+// exp(t) for |t.hi| <= 709.8 as (2^scale) (value.hi + value.lo), the value
+// within 2^-77 of itself for an exact t (see below).
+struct ScaledDoubleDouble {
+  DoubleDouble value;
+  int scale;
+};
+
+ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
+  // t = k ln2/128 + r with |r| <= ln2/256 (1 + 2^-40); k below 2^17 in size,
+  // so k kExpStepHi is exact and t.hi - k kExpStepHi too (Sterbenz, or k = 0).
+  // The step's three parts leave under 2^-150 per k, 2^-133 in all.
+  const double shifter = 0x1.8p52;
+  const double kd = (t.hi * kStepsPerUnit + shifter) - shifter;
+  const std::int64_t k = static_cast<std::int64_t>(kd);
+  const double r0 = t.hi - kd * kExpStepHi;
+  const DoubleDouble mid = TwoProduct(kd, kExpStepMid);
+  DoubleDouble r = TwoSum(r0, -mid.hi);
+  r.lo += (t.lo - mid.lo) - kd * kExpStepLo;
+  r = FastTwoSum(r.hi, r.lo);  // |error| <= 2^-104 |r| + 2^-133
+  // expm1(r) = r + r^2/2 + r^3 p(r), p to the r^7 term: the terms left out
+  // are below 2^-68 / 8! < 2^-83. r^2/2 in double-double, within 2^-104 of
+  // 2^-18; r^3 p(r) is under 2^-27 and within 2^-50 of itself (2^-77), the
+  // part of r.lo it leaves out under 2^-87.
+  const double rh = r.hi;
+  DoubleDouble r2 = TwoProduct(rh, rh);
+  r2.lo += 2.0 * rh * r.lo;
+  const double p =
+      (rh * (rh * rh)) *
+      (0x1.5555555555555p-3 +
+       rh * (0x1.5555555555555p-5 +
+       rh * (0x1.1111111111111p-7 +
+       rh * (0x1.6c16c16c16c17p-10 +
+       rh * 0x1.a01a01a01a01ap-13))));
+  DoubleDouble em1 = Add(r, {0.5 * r2.hi, 0.5 * r2.lo});
+  em1 = Add(em1, {p, 0.0});
+  // 2^(j/128) (1 + expm1(r)): the table within 2^-106, the product and the
+  // sum within 2^-100 of the result.
+  const std::uint64_t j = static_cast<std::uint64_t>(k) & ((1u << kExpTableBits) - 1);
+  const DoubleDouble& power = kExpTable[j];
+  const DoubleDouble result = Add(power, Multiply(power, em1));
+  return {result, static_cast<int>((k - static_cast<std::int64_t>(j)) / (1 << kExpTableBits))};
+}
+
+// Relative error bounds of the fast phase, a factor 4 above the sums of the
+// comments: log x (and so t = y log x, whose product adds 2^-104) within
+// kLogError of itself, so exp(t) within |t| kLogError more, and the
+// exponential of an exact t within kExpError. (Measured against MPFR on
+// millions of operands: 2^-74.8 and 2^-78.9 at worst.)
+constexpr double kLogError = 0x1p-72;
+constexpr double kExpError = 0x1p-75;
+
+// The nearest double of v = hi + lo (normalised, hi in [0.99, 2.02]) when
+// every value within `error` of v rounds to it; 0 when one may not.
+double RoundIfCertain(DoubleDouble v, double error) noexcept {
+  const std::uint64_t bits = Bits(v.hi);
+  const double ulp = FromBits((bits & kExponentMask) - (std::uint64_t{52} << 52));
+  // Below a power of two the doubles lie twice as close.
+  const double halfGap = (v.lo < 0 && (bits & kFractionMask) == 0) ? 0.25 * ulp : 0.5 * ulp;
+  // The sum rounds to below halfGap (a power of two) only when its exact
+  // value is below it.
+  if (std::fabs(v.lo) + error < halfGap) return v.hi;
+  return 0.0;
+}
+
+// ---------------------------------------------------------------------------
+// Rounding an exact or bracketed value: w 2^scale plus, if sticky, a little
+// more, with w's top bit set.
+
+struct Rounded {
+  double value;
+  bool tie;  // the value was exactly half way between two doubles
+};
+
+Rounded RoundScaled(std::uint64_t w, bool sticky, int scale) noexcept {
+  const int lead = scale + 63;
+  if (lead > 1023) return {std::numeric_limits<double>::infinity(), false};
+  const int ulpExponent = lead - 52 > -1074 ? lead - 52 : -1074;
+  const int drop = ulpExponent - scale;  // 11 or more
+  if (drop > 64) return {0.0, false};    // below half the smallest subnormal
+  std::uint64_t kept = drop == 64 ? 0 : w >> drop;
+  const std::uint64_t rest = drop == 64 ? w : w & ((std::uint64_t{1} << drop) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (drop - 1);
+  const bool tie = rest == half && !sticky;
+  if (rest > half || (rest == half && (sticky || (kept & 1) != 0))) ++kept;
+  // kept <= 2^53 and the rounded value is representable or overflows: exact.
+  return {static_cast<double>(kept) * PowerOfTwo(ulpExponent), tie};
+}
+
+// significand 2^exponent, rounded; significand > 0.
+double RoundExact(std::uint64_t significand, std::int64_t exponent) noexcept {
+  if (exponent > 2000) return std::numeric_limits<double>::infinity();
+  if (exponent < -2200) return 0.0;
+  int shift = 0;
+  while ((significand & kSignBit) == 0) {
+    significand <<= 1;
+    ++shift;
+  }
+  return RoundScaled(significand, false, static_cast<int>(exponent) - shift).value;
+}
+
+// ---------------------------------------------------------------------------
+// Exact powers. x^y with x = a 2^b (a odd) is a dyadic rational, so possibly
+// a double or a midpoint, only when y is a whole number (a = 1 when y < 0),
+// or y = c / 2^k and x is a perfect 2^k-th power. Those the fixed-point
+// evaluation could not tell from a midpoint are computed exactly here; any
+// other power has a significand longer than 64 bits or is no dyadic
+// rational, is never a midpoint, and the evaluation below decides it.
+
+struct OddTimesPowerOfTwo {
+  std::uint64_t odd;
+  std::int64_t exponent;
+};
+
+OddTimesPowerOfTwo Decompose(std::uint64_t bits) noexcept {
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  std::uint64_t significand = bits & kFractionMask;
+  int exponent = -1074;
+  if (biased != 0) {
+    significand |= std::uint64_t{1} << 52;
+    exponent = biased - 1075;
+  }
+  while ((significand & 1) == 0) {
+    significand >>= 1;
+    ++exponent;
+  }
+  return {significand, exponent};
+}
+
+// base^power, or 0 when it takes more than 64 bits.
+std::uint64_t IntegerPower(std::uint64_t base, std::uint64_t power) noexcept {
+  std::uint64_t result = 1;
+  for (std::uint64_t i = 0; i < power; ++i) {
+    if (result > UINT64_MAX / base) return 0;
+    result *= base;
+  }
+  return result;
+}
+
+// x positive, not 1, y finite and not 0, |y log x| below 746: true and the
+// rounded power in `result` when the power is an exact dyadic rational of
+// at most 64 significant bits.
+bool ExactPower(double x, double y, double& result) noexcept {
+  const OddTimesPowerOfTwo base = Decompose(Bits(x));
+  const OddTimesPowerOfTwo power = Decompose(Bits(y) & ~kSignBit);
+  const bool negative = y < 0;
+  std::uint64_t root = base.odd;
+  std::int64_t rootExponent = base.exponent;
+  if (power.exponent < 0) {
+    // y = c / 2^k: x must be the 2^k-th power of root 2^rootExponent.
+    const std::int64_t k = -power.exponent;
+    if (k > 11) return false;  // 2^k would not divide any exponent but 0
+    if (rootExponent % (std::int64_t{1} << k) != 0) return false;
+    rootExponent /= std::int64_t{1} << k;
+    for (std::int64_t i = 0; i < k && root != 1; ++i) {
+      // root < 2^53 is exact in a double and sqrt is correctly rounded.
+      std::uint64_t s = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(root)));
+      while (s * s > root) --s;
+      while ((s + 1) * (s + 1) <= root) ++s;
+      if (s * s != root) return false;
+      root = s;
+    }
+  }
+  // Now x^y = (root 2^rootExponent)^c with c = ±power.odd 2^max(power.exponent, 0).
+  // |y log x| < 746 keeps |c rootExponent| below 1100 when root is 1, and
+  // c below 64 when root is 3 or more.
+  const double c = std::ldexp(static_cast<double>(power.odd), power.exponent > 0 ? static_cast<int>(power.exponent) : 0);
+  if (root == 1) {
+    const double exponent = c * static_cast<double>(rootExponent) * (negative ? -1.0 : 1.0);
+    if (!(std::fabs(exponent) < 4000)) return false;
+    result = RoundExact(1, static_cast<std::int64_t>(exponent));
+    return true;
+  }
+  if (negative || c > 64) return false;
+  const std::uint64_t n = static_cast<std::uint64_t>(c);
+  const std::uint64_t significand = IntegerPower(root, n);
+  if (significand == 0) return false;
+  result = RoundExact(significand, rootExponent * static_cast<std::int64_t>(n));
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Accurate phase: fixed point in two's complement on 32-bit limbs, two of
+// them for the whole part, `fraction` for 32 fraction bits each.
+
+constexpr int kWholeLimbs = 2;
+constexpr int kMaxFractionLimbs = 128;
+static_assert(kMaxFractionLimbs + 2 <= kLn2LimbCount, "ln 2 must cover the widest precision and its guard");
+
+struct Fixed {
+  int fraction;  // limbs below the point
+  std::uint32_t limb[kWholeLimbs + kMaxFractionLimbs];  // least significant first
+
+  int Size() const noexcept { return fraction + kWholeLimbs; }
+  bool Negative() const noexcept { return (limb[Size() - 1] >> 31) != 0; }
+  bool IsZero() const noexcept {
+    for (int i = 0; i < Size(); ++i)
+      if (limb[i] != 0) return false;
+    return true;
+  }
+};
+
+Fixed Zero(int fraction) noexcept {
+  Fixed f;
+  f.fraction = fraction;
+  for (int i = 0; i < f.Size(); ++i) f.limb[i] = 0;
+  return f;
+}
+
+Fixed Integer(std::int64_t value, int fraction) noexcept {
+  Fixed f = Zero(fraction);
+  const std::uint64_t bits = static_cast<std::uint64_t>(value);
+  f.limb[fraction] = static_cast<std::uint32_t>(bits);
+  f.limb[fraction + 1] = static_cast<std::uint32_t>(bits >> 32);
+  return f;
+}
+
+void Negate(Fixed& a) noexcept {
+  std::uint64_t carry = 1;
+  for (int i = 0; i < a.Size(); ++i) {
+    carry += static_cast<std::uint32_t>(~a.limb[i]);
+    a.limb[i] = static_cast<std::uint32_t>(carry);
+    carry >>= 32;
+  }
+}
+
+Fixed Sum(const Fixed& a, const Fixed& b) noexcept {
+  Fixed s = Zero(a.fraction);
+  std::uint64_t carry = 0;
+  for (int i = 0; i < a.Size(); ++i) {
+    carry += std::uint64_t{a.limb[i]} + b.limb[i];
+    s.limb[i] = static_cast<std::uint32_t>(carry);
+    carry >>= 32;
+  }
+  return s;
+}
+
+Fixed Difference(const Fixed& a, Fixed b) noexcept {
+  Negate(b);
+  return Sum(a, b);
+}
+
+// An exact double of magnitude below 2^62, its bits below 2^(-32 fraction)
+// cut off (towards zero).
+Fixed FromDouble(double value, int fraction) noexcept {
+  Fixed f = Zero(fraction);
+  if (value == 0) return f;
+  const OddTimesPowerOfTwo parts = Decompose(Bits(value) & ~kSignBit);
+  const std::int64_t position = parts.exponent + 32 * fraction;  // of the lowest bit
+  std::uint64_t odd = parts.odd;
+  std::int64_t at = position;
+  if (at < 0) {
+    if (-at >= 64) return f;
+    odd >>= -at;
+    at = 0;
+  }
+  for (int bit = 0; bit < 64; ++bit) {
+    if (((odd >> bit) & 1) == 0) continue;
+    const std::int64_t index = at + bit;
+    if (index >= 32 * f.Size()) break;
+    f.limb[index / 32] |= std::uint32_t{1} << (index % 32);
+  }
+  if (value < 0) Negate(f);
+  return f;
+}
+
+// a b, truncated towards zero to the precision: |error| <= 2^(-32 fraction).
+Fixed Product(Fixed a, Fixed b) noexcept {
+  const bool negative = a.Negative() != b.Negative();
+  if (a.Negative()) Negate(a);
+  if (b.Negative()) Negate(b);
+  const int n = a.Size();
+  std::uint32_t wide[2 * (kWholeLimbs + kMaxFractionLimbs)] = {};
+  for (int i = 0; i < n; ++i) {
+    if (a.limb[i] == 0) continue;
+    std::uint64_t carry = 0;
+    for (int j = 0; j < n; ++j) {
+      carry += std::uint64_t{a.limb[i]} * b.limb[j] + wide[i + j];
+      wide[i + j] = static_cast<std::uint32_t>(carry);
+      carry >>= 32;
+    }
+    wide[i + n] = static_cast<std::uint32_t>(carry);
+  }
+  Fixed p = Zero(a.fraction);
+  for (int i = 0; i < n; ++i) p.limb[i] = wide[i + a.fraction];
+  if (negative) Negate(p);
+  return p;
+}
+
+// a / d for 0 < d < 2^32, truncated towards zero.
+Fixed Quotient(Fixed a, std::uint32_t d) noexcept {
+  const bool negative = a.Negative();
+  if (negative) Negate(a);
+  std::uint64_t rest = 0;
+  for (int i = a.Size() - 1; i >= 0; --i) {
+    rest = (rest << 32) | a.limb[i];
+    a.limb[i] = static_cast<std::uint32_t>(rest / d);
+    rest %= d;
+  }
+  if (negative) Negate(a);
+  return a;
+}
+
+// a times 2^shift (either sign), arithmetically: a shift down truncates
+// towards minus infinity.
+Fixed Shifted(const Fixed& a, std::int64_t shift) noexcept {
+  const int n = a.Size();
+  const std::uint32_t fill = a.Negative() ? 0xFFFFFFFFu : 0;
+  Fixed s = Zero(a.fraction);
+  for (int i = 0; i < n; ++i) {
+    // bit i of the result is bit i - shift of a
+    const std::int64_t from = 32 * static_cast<std::int64_t>(i) - shift;
+    const auto limbAt = [&](std::int64_t index) -> std::uint32_t {
+      if (index < 0) return 0;
+      if (index >= n) return fill;
+      return a.limb[index];
+    };
+    const std::int64_t whole = from >= 0 ? from / 32 : -((-from + 31) / 32);
+    const int offset = static_cast<int>(from - 32 * whole);
+    const std::uint64_t pair = (std::uint64_t{limbAt(whole + 1)} << 32) | limbAt(whole);
+    s.limb[i] = static_cast<std::uint32_t>(pair >> offset);
+  }
+  return s;
+}
+
+// The value, within a few units of 2^-50 (enough to pick a reduction).
+double ToDouble(const Fixed& a) noexcept {
+  Fixed m = a;
+  const bool negative = m.Negative();
+  if (negative) Negate(m);
+  double value = 0;
+  for (int i = m.Size() - 1, taken = 0; i >= 0 && taken < 4; --i, ++taken)
+    value += std::ldexp(static_cast<double>(m.limb[i]), 32 * (i - m.fraction));
+  return negative ? -value : value;
+}
+
+Fixed Ln2(int fraction) noexcept {
+  Fixed f = Zero(fraction);
+  for (int i = 0; i < fraction; ++i) f.limb[fraction - 1 - i] = kLn2Limbs[i];
+  return f;
+}
+
+// exp(s) for |s| < 0.4, by halving `halvings` times, the series, and as many
+// squarings: relative error below 2^(halvings + 14 - 32 fraction) (the
+// series within (terms + 2) units of the last place, every squaring doubling
+// the relative error and adding two units).
+Fixed ExpSmall(const Fixed& s, int halvings) noexcept {
+  const Fixed u = Shifted(s, -halvings);
+  Fixed sum = Sum(Integer(1, s.fraction), u);
+  Fixed term = u;
+  for (std::uint32_t n = 2; !term.IsZero() && n < 100000; ++n) {
+    term = Quotient(Product(term, u), n);
+    sum = Sum(sum, term);
+  }
+  for (int i = 0; i < halvings; ++i) sum = Product(sum, sum);
+  return sum;
+}
+
+int Halvings(int fraction) noexcept { return 8 + fraction / 2; }
+
+// The top 64 bits of a positive a (below 2^62) and whether any bit below
+// them is set, with the exponent of the lowest of those 64 bits.
+std::uint64_t TopBits(const Fixed& a, bool& sticky, int& scale) noexcept {
+  int top = 32 * a.Size() - 1;
+  while (top > 0 && ((a.limb[top / 32] >> (top % 32)) & 1) == 0) --top;
+  std::uint64_t w = 0;
+  for (int k = 0; k < 64; ++k) {
+    const int index = top - k;
+    w <<= 1;
+    if (index >= 0) w |= (a.limb[index / 32] >> (index % 32)) & 1;
+  }
+  sticky = false;
+  for (int index = top - 64; index >= 0 && !sticky; --index)
+    sticky = ((a.limb[index / 32] >> (index % 32)) & 1) != 0;
+  scale = top - 63 - 32 * a.fraction;
+  return w;
+}
+
+Rounded RoundFixed(const Fixed& a, int extraScale) noexcept {
+  bool sticky;
+  int scale;
+  const std::uint64_t w = TopBits(a, sticky, scale);
+  return RoundScaled(w, sticky, scale + extraScale);
+}
+
+// x = m 2^e positive finite, not 1; y finite, not 0, |y log x| < 746;
+// startLogm the fast phase's log m. Raises the precision until the bracket of x^y holds
+// no midpoint.
+double AccuratePow(double y, const Reduced& reduced, DoubleDouble startLogm) noexcept {
+  const OddTimesPowerOfTwo yParts = Decompose(Bits(y) & ~kSignBit);
+  // |y| < 2^yBits
+  const int yBits = std::max(0, std::ilogb(y) + 1);
+  Rounded best{0.0, false};
+  for (int fraction = 4; fraction <= kMaxFractionLimbs; fraction *= 2) {
+    const int precision = 32 * fraction;
+    const int halvings = Halvings(fraction);
+    // 1. log m by Newton's step l + m exp(-l) - 1, whose error d becomes
+    //    d + exp(-d) - 1 < d^2 plus the step's own, below 2^(halvings + 16 - precision).
+    const Fixed m = FromDouble(reduced.m, fraction);
+    Fixed l = Sum(FromDouble(startLogm.hi, fraction), FromDouble(startLogm.lo, fraction));
+    const int floorBits = precision - halvings - 16;
+    for (int bits = 60; bits < floorBits - 1;) {
+      Fixed minus = l;
+      Negate(minus);
+      l = Difference(Sum(l, Product(m, ExpSmall(minus, halvings))), Integer(1, fraction));
+      bits = std::min(2 * bits, floorBits) - 1;
+    }
+    // 2. log x = e ln2 + log m: ln 2 cut within 2^-precision, |e| < 2^11.
+    Fixed logx = l;
+    if (reduced.e != 0) {
+      Fixed eln2 = Ln2(fraction);
+      eln2 = Product(eln2, Integer(std::abs(reduced.e), fraction));
+      if (reduced.e < 0) Negate(eln2);
+      logx = Sum(logx, eln2);
+    }
+    // 3. t = y log x, exactly but for log x's error times |y| and the cut of
+    //    the shift: |error| < 2^(yBits + halvings + 18 - precision).
+    Fixed t = Product(logx, Integer(static_cast<std::int64_t>(yParts.odd), fraction));
+    t = Shifted(t, yParts.exponent);
+    if (y < 0) Negate(t);
+    // 4. exp(t) = 2^k exp(t - k ln 2), |t - k ln 2| < 0.36, k ln 2 within 2^(11 - precision).
+    const double k = std::floor(ToDouble(t) * 1.4426950408889634 + 0.5);
+    Fixed kln2 = Product(Ln2(fraction), Integer(static_cast<std::int64_t>(std::fabs(k)), fraction));
+    if (k < 0) Negate(kln2);
+    const Fixed e = ExpSmall(Difference(t, kln2), halvings);
+    // 5. e is within 2^(yBits + halvings + 23 - precision) of itself, and
+    //    below 1.5: bracket it and round both ends.
+    const int errorBit = precision - (yBits + halvings + 24);
+    if (errorBit > 64) {
+      const Fixed error = Shifted(Integer(1, fraction), -errorBit);
+      const Rounded low = RoundFixed(Difference(e, error), static_cast<int>(k));
+      const Rounded high = RoundFixed(Sum(e, error), static_cast<int>(k));
+      if (!low.tie && !high.tie && Bits(low.value) == Bits(high.value)) return low.value;
+    }
+    best = RoundFixed(e, static_cast<int>(k));
+  }
+  // Not reached for any input tried: 4096 bits decide every power that is no
+  // midpoint by far more than any known hard case needs.
+  return best.value;
+}
+
+// Whole y: 0 not whole, 1 odd, 2 even. Every double of 2^53 or more is even.
+int WholeKind(double y) noexcept {
+  const double a = std::fabs(y);
+  if (a >= 0x1p53) return 2;
+  if (std::floor(a) != a) return 0;
+  const std::uint64_t n = static_cast<std::uint64_t>(a);
+  return (n & 1) != 0 ? 1 : 2;
+}
+
+double Quiet(double nan) noexcept { return FromBits(Bits(nan) | (std::uint64_t{1} << 51)); }
+
+}  // namespace
+
+double CorrectlyRoundedPow(double x, double y) noexcept {
+  // Special operands, in the order C gives them (pow(x, ±0) is 1 even for a
+  // NaN x, pow(1, y) even for a NaN y).
+  if (y == 0 || x == 1) return 1.0;
+  if (x != x) return Quiet(x);
+  if (y != y) return Quiet(y);
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const bool yNegative = y < 0;
+  if (x == 0) {
+    const bool odd = WholeKind(y) == 1;
+    if (yNegative) return odd ? std::copysign(kInfinity, x) : kInfinity;
+    return odd ? x : 0.0;
+  }
+  if (std::isinf(y)) {
+    const double a = std::fabs(x);
+    if (a == 1) return 1.0;
+    return (a < 1) == yNegative ? kInfinity : 0.0;
+  }
+  if (std::isinf(x)) {
+    const bool odd = WholeKind(y) == 1;
+    const double magnitude = yNegative ? 0.0 : kInfinity;
+    return x < 0 && odd ? -magnitude : magnitude;
+  }
+  double sign = 1.0;
+  if (x < 0) {
+    const int kind = WholeKind(y);
+    if (kind == 0) return std::numeric_limits<double>::quiet_NaN();
+    if (kind == 1) sign = -1.0;
+    x = -x;
+    if (x == 1) return sign;
+  }
+
+  // Fast phase: t = y log x in double-double, then exp(t).
+  const Reduced reduced = ReducePositive(x);
+  const DoubleDouble logx = LogFast(reduced);
+  const double th = y * logx.hi;
+  // Beyond these bounds (ln of 2^1024 less half an ulp is 709.78271...,
+  // ln 2^-1075 is -745.13321...) the power rounds to infinity or to 0
+  // whatever the error of th (under 2^-60 of it).
+  if (th > 709.7828) return sign * kInfinity;
+  if (th < -745.1333) return sign * 0.0;
+  // Within 2^-62 of 0, x^y lies within 2^-61 of 1, nearer than any midpoint.
+  if (std::fabs(th) < 0x1p-62) return sign;
+  DoubleDouble t = TwoProduct(y, logx.hi);
+  t.lo += y * logx.lo;
+  t = FastTwoSum(t.hi, t.lo);
+  // Results in the normal range only: exp(-708.3) > 2^-1022, exp(709.7) < 2^1024.
+  if (t.hi > -708.3 && t.hi < 709.7) {
+    const ScaledDoubleDouble power = ExpFast(t);
+    const double error = std::fabs(power.value.hi) * (kExpError + std::fabs(t.hi) * kLogError);
+    const double rounded = RoundIfCertain(power.value, error);
+    if (rounded != 0.0) return sign * (rounded * PowerOfTwo(power.scale));
+  }
+
+  // The rare rest: an exact power, or one near a midpoint, underflow or overflow.
+  double exact;
+  if (ExactPower(x, y, exact)) return sign * exact;
+  return sign * AccuratePow(y, reduced, LogOfReduced(reduced));
+}
+
+}  // namespace quelbor
