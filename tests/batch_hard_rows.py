@@ -7,8 +7,7 @@ import os
 import random
 import sys
 
-FIELDS = ["visa", "mastercard", "car", "store-credit-1", "store-credit-2", "store-credit-3",
-          "student", "child", "other", "principle", "interest", "term", "income"]
+from batch_rows import FIELDS  # the varied batch's columns, beside this script
 
 def pairs():
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "growthfactor_hard.txt")
@@ -30,8 +29,10 @@ def main():
                                         ("%d.%02d" % (rng.randrange(1, 100000000), rng.randrange(100)), "", "0"),
                                         (str(rng.randrange(1, 1000000000)), "2500",
                                          "-%d" % rng.randrange(1, 1000000))]:
-            cells = [debt] + [""] * 8 + [principle, interest, term, income]
-            out.write(",".join(["H%d" % row] + cells) + "\n")
+            cells = dict.fromkeys(FIELDS, "")
+            cells.update({"visa": debt, "principle": principle, "interest": interest, "term": term,
+                          "income": income})
+            out.write(",".join(["H%d" % row] + [cells[f] for f in FIELDS]) + "\n")
             row += 1
 
 if __name__ == "__main__":
