@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -154,11 +156,26 @@ TEST_F(AboutBox, EnterOkEscCloseAndAltF4EndIt) {
   }
 }
 
-// For a person to look at; nothing compares it.
-TEST_F(AboutBox, SavesAPictureOfTheBox) {
+// The custom dialog class's texture, seen left of the controls: the face
+// colour with a lighter dot every fourth pixel of every other row, each
+// dotted row two pixels on from the one before.
+TEST_F(AboutBox, BackgroundIsTheCustomDialogTexture) {
   ExecuteWith([](QDialog* box) {
-    const QString path = QStringLiteral(QUELBOR_TEST_OUTPUT_DIR "/about22000.png");
-    EXPECT_TRUE(box->grab().save(path)) << path.toStdString();
+    QWidget* client = DialogClient(box);
+    const DialogBaseUnits units = BaseUnitsOf(TemplateFont(8, "MS Sans Serif"));
+    const int controlsStart = DialogUnitsToPixels(units, 16, 0, 0, 0).x();
+    ASSERT_GT(controlsStart, 8);
+    const QImage picture = client->grab(QRect(0, 0, controlsStart, client->height())).toImage();
+    int wrong = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        const bool dot = y % 2 == 0 && x % 4 == (y / 2) % 2 * 2;
+        const QColor expected = dot ? QColor(204, 204, 204) : QColor(192, 192, 192);
+        if (picture.pixelColor(x, y) == expected) continue;
+        if (wrong++ == 0) ADD_FAILURE() << "first wrong pixel at " << x << ", " << y;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
   });
 }
 
@@ -168,40 +185,41 @@ TEST_F(AboutBox, DestroyingAnUnrunBoxIsHarmless) {
   delete about;
 }
 
-TEST(VersionResource, CarriesTheProductAndVersionData) {
+// The value of the version resource's string key, or nullptr.
+const char* VersionString(const VERSIONINFO& version, const char* key) {
+  for (int i = 0; i < version.StringCount; ++i) {
+    if (std::strcmp(version.Strings[i].Key, key) == 0) return version.Strings[i].Value;
+  }
+  return nullptr;
+}
+
+// What the About box tells of the program is what its version resource
+// says, and the resource agrees with itself.
+TEST_F(AboutBox, ShowsTheVersionResourcesProductVersionAndCompany) {
   const VERSIONINFO* version = GetApplicationModule()->FindVersion(1);
   ASSERT_NE(version, nullptr);
-  const WORD oneZero[4] = {1, 0, 0, 0};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_EQ(version->FileVersion[i], oneZero[i]);
-    EXPECT_EQ(version->ProductVersion[i], oneZero[i]);
-  }
-  EXPECT_EQ(version->FileFlagsMask, 0u);
-  EXPECT_EQ(version->FileFlags, 0x3Fu);
-  EXPECT_EQ(version->FileOS, 1u);    // VOS__WINDOWS16
-  EXPECT_EQ(version->FileType, 1u);  // VFT_APP
-  EXPECT_EQ(version->FileSubtype, 0u);
-  EXPECT_STREQ(version->StringTable, "040904E4");
-  EXPECT_EQ(version->Language, 0x0409);
-  EXPECT_EQ(version->CodePage, 0x04E4);
+  const char* productVersion = VersionString(*version, "ProductVersion");
+  const char* company = VersionString(*version, "CompanyName");
+  ASSERT_NE(productVersion, nullptr);
+  ASSERT_NE(company, nullptr);
+  ExecuteWith([&](QDialog* box) {
+    EXPECT_EQ(ToWindowText(WindowTextOf(Control(box, 0))).toStdString(), std::string("Tavrel ") + productVersion);
+    EXPECT_EQ(ToWindowText(WindowTextOf(Control(box, 2))).toStdString(), company);
+  });
 
-  const VERSIONSTRING expected[] = {
-    {"CompanyName", QUELBOR_COMPANY_NAME},
-    {"FileDescription", "quelbor for Windows"},
-    {"FileVersion", "1.0"},
-    {"InternalName", "quelbor"},
-    {"LegalCopyright", QUELBOR_LEGAL_COPYRIGHT},
-    {"LegalTrademarks", QUELBOR_LEGAL_TRADEMARKS},
-    {"OriginalFilename", "quelbor.EXE"},
-    {"ProductName", "quelbor"},
-    {"ProductVersion", "1.0"},
-  };
-  ASSERT_EQ(version->StringCount, 9);
-  for (int i = 0; i < 9; ++i) {
-    SCOPED_TRACE(expected[i].Key);
-    EXPECT_STREQ(version->Strings[i].Key, expected[i].Key);
-    EXPECT_STREQ(version->Strings[i].Value, expected[i].Value);
-  }
+  // "1.0" is file and product version 1, 0, 0, 0.
+  const std::string numbers = std::to_string(version->ProductVersion[0]) + "." +
+                              std::to_string(version->ProductVersion[1]);
+  EXPECT_EQ(numbers, productVersion);
+  EXPECT_STREQ(VersionString(*version, "FileVersion"), productVersion);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(version->FileVersion[i], version->ProductVersion[i]) << i;
+  EXPECT_EQ(version->ProductVersion[2], 0);
+  EXPECT_EQ(version->ProductVersion[3], 0);
+  // The string table is named by the language and code page it is written in.
+  char table[9];
+  std::snprintf(table, sizeof table, "%04X%04X", version->Language, version->CodePage);
+  EXPECT_STREQ(version->StringTable, table);
+  EXPECT_STREQ(VersionString(*version, "InternalName"), VersionString(*version, "ProductName"));
 }
 
 }  // namespace

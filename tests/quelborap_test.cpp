@@ -316,20 +316,20 @@ TEST_F(QuelborApp, F10OpensTheMenuBarAndEscReturns) {
   });
 }
 
-// Shift+Insert and Ctrl+V through the frame keep the width rule, as typing does.
-TEST_F(QuelborApp, PasteAcceleratorKeepsTheWidthRule) {
+// Shift+Insert is the frame's paste accelerator; it pastes as the field's
+// own Ctrl+V does, cut at the field's width alike.
+TEST_F(QuelborApp, PasteAcceleratorPastesAsTheFieldsOwnKeyDoes) {
   quelborApp app;
   RunWith(app, [&] {
     QLineEdit* visa = Field(app, 101);
     visa->setFocus();
     QApplication::clipboard()->setText(QString(60, u'4'));
+    QTest::keyClick(visa, Qt::Key_V, Qt::ControlModifier);
+    const QString direct = visa->text();
+    EXPECT_LT(direct.size(), 60);  // cut, so that the two can differ
+    visa->clear();
     QTest::keyClick(visa, Qt::Key_Insert, Qt::ShiftModifier);
-    const QString pasted = visa->text();
-    EXPECT_GT(pasted.size(), 5);
-    EXPECT_LT(pasted.size(), 60);
-    EXPECT_EQ(pasted, QString(pasted.size(), u'4'));
-    QTest::keyClick(visa, Qt::Key_4);
-    EXPECT_EQ(visa->text(), pasted);  // full: typing takes no more either
+    EXPECT_EQ(visa->text(), direct);
   });
 }
 
@@ -400,12 +400,20 @@ TEST_F(QuelborApp, HelpAboutTwiceShowsTheSameBox) {
   });
 }
 
-// For a person to look at; nothing compares it.
-TEST_F(QuelborApp, SavesAPictureOfTheMainWindow) {
+// The frame shows its client whole below the menu bar: the frame's picture
+// at the client's place is the client's own picture.
+TEST_F(QuelborApp, FrameShowsTheDialogWholeBelowTheMenuBar) {
   quelborApp app;
   RunWith(app, [&] {
-    const QString path = QStringLiteral(QUELBOR_TEST_OUTPUT_DIR "/mainframe.png");
-    EXPECT_TRUE(Frame(app)->grab().save(path)) << path.toStdString();
+    QMainWindow* frame = Frame(app);
+    QWidget* client = WidgetFromHandle(app.GetMainWindow()->GetClientWindow()->GetHandle());
+    const QRect place(client->mapTo(frame, QPoint(0, 0)), client->size());
+    EXPECT_GT(place.top(), frame->menuBar()->geometry().bottom());
+    EXPECT_TRUE(frame->rect().contains(place));
+    // The frame's picture is opaque, a child's may carry an alpha channel.
+    const QImage inFrame = frame->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage alone = client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(inFrame, alone);
   });
 }
 

@@ -381,57 +381,87 @@ TEST_F(TMainDlgTest, PastedLongTextIsCutToTheVisibleWidthAndReadAsItsFirstNine) 
   EXPECT_EQ(Total(), FormatSignificant(123456789.0, 7, expected));
 }
 
-// Paste keeps the rule typing keeps: what goes in is exactly what typing the
-// pasted characters one by one at the same place would leave, and the
-// field beeps when anything was cut.
-TEST_F(TMainDlgTest, PasteInsertsOnlyWhatFitsAsTypingWould) {
+// The width rule, for every way text goes in: without ES_AUTOHSCROLL an
+// insertion goes in only as far as the text still fits the field's visible
+// text area with the caret's pixel after it, and each refusal beeps. Typing
+// refuses key by key; a paste keeps the longest start of its text that fits
+// and beeps once. Every row is also pasted and typed alike: paste leaves
+// exactly what typing its characters one by one would.
+TEST_F(TMainDlgTest, WidthRuleHoldsForTypingAndPasteAlike) {
+  enum How { kTyped, kCtrlV, kShiftInsert };
   struct Case {
     const char* name;
-    QString before;
-    int selectionStart;
+    QString before;       // typed first
+    int selectionStart;   // -1: the last character
     int selectionLength;  // 0: the caret at selectionStart
-    QString pasted;
-    QKeyCombination key;
+    QString inserted;
+    How how;
   };
-  const QKeyCombination ctrlV(Qt::ControlModifier, Qt::Key_V);
-  const QKeyCombination shiftInsert(Qt::ShiftModifier, Qt::Key_Insert);
   const Case cases[] = {
-    {"fits whole", QString(), 0, 0, QStringLiteral("12.5"), ctrlV},
-    {"cut at the width", QString(), 0, 0, QString(40, u'8'), ctrlV},
-    {"Shift+Insert", QString(), 0, 0, QString(40, u'8'), shiftInsert},
-    {"between two characters", QStringLiteral("19"), 1, 0, QString(40, u'0'), ctrlV},
-    {"over a selection", QStringLiteral("123456"), 1, 4, QString(40, u'7'), ctrlV},
-    {"wide letters", QString(), 0, 0, QString(20, u'W'), ctrlV},
-    {"nothing fits", QString(40, u'8'), 3, 0, QStringLiteral("5"), ctrlV},
+    {"typed, fits whole", QString(), 0, 0, QStringLiteral("12.5"), kTyped},
+    {"typed, stops at the width", QString(), 0, 0, QString(40, u'8'), kTyped},
+    {"typed into the room a deletion freed", QString(40, u'8'), -1, 1, QStringLiteral("88"), kTyped},
+    {"pasted, fits whole", QString(), 0, 0, QStringLiteral("12.5"), kCtrlV},
+    {"pasted, cut at the width", QString(), 0, 0, QString(40, u'8'), kCtrlV},
+    {"Shift+Insert", QString(), 0, 0, QString(40, u'8'), kShiftInsert},
+    {"between two characters", QStringLiteral("19"), 1, 0, QString(40, u'0'), kCtrlV},
+    {"over a selection", QStringLiteral("123456"), 1, 4, QString(40, u'7'), kCtrlV},
+    {"wide letters", QString(), 0, 0, QString(20, u'W'), kCtrlV},
+    {"nothing fits", QString(40, u'8'), 3, 0, QStringLiteral("5"), kCtrlV},
   };
   ModalWatcher watcher;
   QLineEdit* field = Edit(IDC_OTHER);
+  const auto fits = [field](const QString& text) {
+    return field->fontMetrics().horizontalAdvance(text) + 1 <= EditTextArea(field).width();
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto prepare = [&] {
       field->setFocus();
       field->setText(QString());
       QTest::keyClicks(field, c.before);
+      const int start = c.selectionStart < 0 ? static_cast<int>(field->text().size()) - 1 : c.selectionStart;
       if (c.selectionLength > 0) {
-        field->setSelection(c.selectionStart, c.selectionLength);
+        field->setSelection(start, c.selectionLength);
       } else {
-        field->setCursorPosition(c.selectionStart);
+        field->setCursorPosition(start);
       }
       Events().clear();
     };
     prepare();
-    const QString start = field->text();
-    for (const QChar ch : c.pasted) QTest::keyClick(field, ch.toLatin1());
+    // The rule itself: the selection goes, then each character that fits.
+    QString expected = field->text();
+    int caret = field->cursorPosition();
+    if (field->hasSelectedText()) {
+      caret = field->selectionStart();
+      expected.remove(caret, field->selectedText().size());
+    }
+    int refused = 0;
+    for (const QChar ch : c.inserted) {
+      const QString after = QString(expected).insert(caret, ch);
+      if (fits(after)) {
+        expected = after;
+        ++caret;
+      } else {
+        ++refused;
+      }
+    }
+
+    for (const QChar ch : c.inserted) QTest::keyClick(field, ch.toLatin1());
     const QString typed = field->text();
-    const bool typingBeeped = !Events().empty();
+    EXPECT_EQ(typed.toStdString(), expected.toStdString());
+    EXPECT_EQ(Events(), std::vector<std::string>(static_cast<size_t>(refused), "beep 0"));
+    if (c.how == kTyped) continue;
 
     prepare();
-    ASSERT_EQ(field->text(), start);
-    QApplication::clipboard()->setText(c.pasted);
-    QTest::keyClick(field, c.key.key(), c.key.keyboardModifiers());
+    QApplication::clipboard()->setText(c.inserted);
+    if (c.how == kCtrlV) {
+      QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    } else {
+      QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+    }
     EXPECT_EQ(field->text().toStdString(), typed.toStdString());
-    EXPECT_EQ(Events(), std::vector<std::string>(typingBeeped ? 1 : 0, "beep 0"));
-    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->width());
+    EXPECT_EQ(Events(), std::vector<std::string>(refused > 0 ? 1 : 0, "beep 0"));
   }
 }
 
@@ -480,26 +510,25 @@ TEST_F(TMainDlgTest, ResultFieldsRefuseTyping) {
   }
 }
 
-TEST_F(TMainDlgTest, TypingStopsOnceTheVisibleWidthIsFull) {
-  QLineEdit* visa = Edit(IDC_VISA);
-  const QString typed(40, u'8');
-  Type(IDC_VISA, typed);
-  const QString kept = visa->text();
-  EXPECT_LT(kept.size(), typed.size());
-  EXPECT_GT(kept.size(), 5);
-  EXPECT_LT(visa->fontMetrics().horizontalAdvance(kept), visa->width());
-  // Room freed by a deletion takes one more character again.
-  QTest::keyClick(visa, Qt::Key_Backspace);
-  QTest::keyClicks(visa, "88");
-  EXPECT_EQ(visa->text(), kept);
-}
-
-TEST_F(TMainDlgTest, SavesAPictureOfTheDialog) {
+// Clear leaves the dialog looking as it did before anything was typed.
+TEST_F(TMainDlgTest, ClearRestoresThePictureOfTheFreshDialog) {
   ModalWatcher watcher;
+  // A steady caret, so that every picture shows it alike.
+  const int flashTime = QApplication::cursorFlashTime();
+  QApplication::setCursorFlashTime(0);
+  QLineEdit* visa = Edit(IDC_VISA);
+  visa->setFocus();
+  const QImage fresh = window->grab().toImage();
   TypeFirstExample();
-  QTest::mouseClick(Button(CM_CALCULATE), Qt::LeftButton);
-  const QString path = QStringLiteral(QUELBOR_TEST_OUTPUT_DIR "/tmaindlg.png");
-  EXPECT_TRUE(window->grab().save(path));
+  QTest::keyClick(Edit(IDC_INCOME), Qt::Key_Return);
+  EXPECT_EQ(Verdict(), "You can afford this loan.");
+  visa->setFocus();
+  EXPECT_NE(window->grab().toImage(), fresh);
+  QTest::keyClick(visa, Qt::Key_L, Qt::AltModifier);
+  ExpectEveryFieldEmpty();
+  EXPECT_EQ(QApplication::focusWidget(), visa);
+  EXPECT_EQ(window->grab().toImage(), fresh);
+  QApplication::setCursorFlashTime(flashTime);
 }
 
 }  // namespace
