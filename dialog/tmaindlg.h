@@ -5,28 +5,7 @@
 
 #include "dialog.h"
 #include "edit.h"
-
-// Control and command ids of dialog template 1.
-enum {
-  IDC_VISA = 101,
-  IDC_MASTERCARD = 102,
-  IDC_CAR = 103,
-  IDC_STORECR1 = 104,
-  IDC_STORECR2 = 105,
-  IDC_STORECR3 = 106,
-  IDC_OTHER = 107,
-  IDC_CHILD = 108,
-  IDC_STUDENT = 109,
-  IDC_PRINCIPLE = 110,
-  IDC_INTEREST = 111,
-  CM_CALCULATE = 112,
-  IDC_PAYMENT = 113,
-  IDC_TERM = 114,
-  CM_CLEAR = 115,
-  IDC_TOTAL = 116,
-  IDC_INCOME = 117,
-  IDC_SOLUTION = 118,
-};
+#include "tmaindlgids.h"
 
 // The transfer buffer: one 255-byte text per edit member, in creation order.
 struct TMainDlgXfer {

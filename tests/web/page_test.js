@@ -363,10 +363,11 @@ Case('Help/About shows the About texts in a modal box and gives the focus back',
 Case('below 480 px the columns stack in the same order', async (browser) => {
   for (const [width, stacked] of [[800, false], [400, true], [320, true]]) {
     const page = await OpenPage(browser, width);
-    const boxes = await page.evaluate(() => ['.debts', '.column'].map((selector) => {
-      const r = document.querySelector(selector).getBoundingClientRect();
+    const boxes = await page.evaluate(() => Array.from(document.querySelectorAll('#dialog .column'), (column) => {
+      const r = column.getBoundingClientRect();
       return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
     }));
+    assert.equal(boxes.length, 2, 'the dialog\'s two columns');
     const [debts, column] = boxes;
     if (stacked) assert.ok(debts.bottom <= column.top, `${width}: frames one under the other`);
     else assert.ok(debts.right <= column.left && debts.top === column.top, `${width}: frames side by side`);
