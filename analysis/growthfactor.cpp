@@ -70,28 +70,13 @@ DoubleDouble TwoProduct(double a, double b) noexcept {
   return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
 }
 
-// |error| <= 2^-105 |a + b| + 2^-53 (|a.lo| + |b.lo|) in absolute terms:
-// the high parts add exactly, the low parts with two roundings.
-DoubleDouble Add(DoubleDouble a, DoubleDouble b) noexcept {
-  DoubleDouble s = TwoSum(a.hi, b.hi);
-  s.lo += a.lo + b.lo;
-  return FastTwoSum(s.hi, s.lo);
-}
-
-// |error| <= 2^-102 |a b|: the cross terms round at 2^-53 of 2^-52 |a b|,
-// and a.lo * b.lo (below 2^-106 |a b|) is left out.
-DoubleDouble Multiply(DoubleDouble a, DoubleDouble b) noexcept {
-  DoubleDouble p = TwoProduct(a.hi, b.hi);
-  p.lo += a.hi * b.lo + a.lo * b.hi;
-  return FastTwoSum(p.hi, p.lo);
-}
-
 // ---------------------------------------------------------------------------
 // Fast phase.
 
 // x = m * 2^e with m in [kLogOffset, 2 kLogOffset), about [0.707, 1.414).
 struct Reduced {
   double m;
+  double mHigh;  // m with 27 significant bits; m - mHigh has 26 at most
   int e;
   int index;  // the kLogTable interval of m
 };
@@ -103,55 +88,50 @@ Reduced Reduce(std::uint64_t xBits) noexcept {
   const bool halve = fraction >= (kLogOffset & kFractionMask);
   const std::uint64_t mBits = fraction | (halve ? std::uint64_t{1022} << 52 : std::uint64_t{1023} << 52);
   const int e = static_cast<int>(xBits >> 52) - (halve ? 1022 : 1023);
-  return {FromBits(mBits), e, static_cast<int>((mBits - kLogOffset) >> (52 - kLogTableBits))};
+  return {FromBits(mBits), FromBits(mBits & ~((std::uint64_t{1} << 26) - 1)), e,
+          static_cast<int>((mBits - kLogOffset) >> (52 - kLogTableBits))};
 }
 
-// log(m) for m in [0.707, 1.414); |error| < 2^-76 |log m| (see below).
-DoubleDouble LogOfReduced(const Reduced& r) noexcept {
+// log(x) = e ln 2 + log(1 / factor) + log1p(z), z = m factor - 1, and a
+// bound on its error (see below); with e = 0 and the factor 1, log1p(z) alone.
+struct Logarithm {
+  DoubleDouble value;
+  double error;
+};
+
+Logarithm LogFast(const Reduced& r) noexcept {
   const LogTableEntry& entry = kLogTable[r.index];
-  // z = m * factor - 1 exactly: the product is exact as hi + lo, and hi lies
-  // in [1/2, 2], so hi - 1 is exact (Sterbenz). |z| < 2^-7 (the interval
-  // above 1, whose factor is 1), elsewhere |z| < 2^-8.
-  const DoubleDouble product = TwoProduct(r.m, entry.factor);
-  const DoubleDouble z = TwoSum(product.hi - 1.0, product.lo);
-  // log1p(z) = z - z^2/2 + z^3/3 + z^4 q(z), q to the z^11 term: the terms
-  // left out are below 2^-77 |z| / 12. The first three in double-double
-  // (each within 2^-100 |z|); z^4 q(z) is under 2^-30 |z| and its double
-  // evaluation within 2^-49 of itself, 2^-79 |z|; leaving z.lo out of it
-  // costs under |z|^4 2^-53 < 2^-81 |z|.
-  DoubleDouble z2 = TwoProduct(z.hi, z.hi);
-  z2.lo += 2.0 * z.hi * z.lo;
-  z2 = FastTwoSum(z2.hi, z2.lo);
-  const DoubleDouble z3 = Multiply(Multiply(z2, z), kThird);
+  // z = zh + zl exactly: the factor has 24 significant bits, so both parts
+  // of m times it are exact, the first lies in [1/2, 2] and less 1 is exact
+  // too (Sterbenz). |z| < 2^-8.
+  const DoubleDouble z = TwoSum(r.mHigh * entry.factor - 1.0, (r.m - r.mHigh) * entry.factor);
   const double zh = z.hi;
-  const double q =
-      -0x1p-2 +
-      zh * (0x1.999999999999ap-3 +
-      zh * (-0x1.5555555555555p-3 +
-      zh * (0x1.2492492492492p-3 +
-      zh * (-0x1p-3 +
-      zh * (0x1.c71c71c71c71cp-4 +
-      zh * (-0x1.999999999999ap-4 +
-      zh * 0x1.745d1745d1746p-4))))));
-  const double z4q = (z2.hi * z2.hi) * q;
-  DoubleDouble sum = Add(z, {-0.5 * z2.hi, -0.5 * z2.lo});
-  sum = Add(sum, z3);
-  sum = Add(sum, {z4q, 0.0});
-  // So log1p(z) is within 2^-78 |z|. The table's logarithm is within 2^-106
-  // of log(1 / factor), and it and log1p(z) never cancel by more than a
-  // factor 4: next to 1 the table gives 0, elsewhere |log m| > 2^-8.5 while
-  // |log1p(z)| < 2^-8 (interval width).
-  return Add({entry.logHi, entry.logLo}, sum);
-}
-
-// log(x) for positive finite x (subnormals too): with e = 0 it is log(m),
-// otherwise |log x| > 0.34 and e ln 2 (within 2^-85) adds no cancellation
-// worse than a factor 3. In all, |error| < 2^-74 |log x|.
-DoubleDouble LogFast(const Reduced& r) noexcept {
-  const DoubleDouble logm = LogOfReduced(r);
-  if (r.e == 0) return logm;
+  // log1p(z) = z - z^2/2 + z^3 q(z), q to the z^9 term. z - z^2/2 in
+  // double-double (zh^2 exact, zh zl for the part of zl, the rest below
+  // 2^-120 |z|); z^3 q(z), below 2^-17.5 |z|, in double, within 2^-50.2 of
+  // itself (four roundings, q's own, zl left out and the terms beyond z^9),
+  // and it adds to the low parts within 2^-53 of itself.
+  const DoubleDouble z2 = TwoProduct(zh, zh);
+  const double zz = z2.hi;
+  const double q = (0x1.5555555555555p-2 + zh * -0x1p-2) +
+                   zz * ((0x1.999999999999ap-3 + zh * -0x1.5555555555555p-3) +
+                         zz * ((0x1.2492492492492p-3 + zh * -0x1p-3) + zz * 0x1.c71c71c71c71cp-4));
+  const double cubic = (z2.hi * zh) * q;
+  const DoubleDouble quadratic = FastTwoSum(zh, -0.5 * z2.hi);
+  // The table's logarithm is within 2^-106 of log(1 / factor), e ln 2 within
+  // 2^-85 (kLn2Hi times e is exact), the sums of the low parts within 2^-104
+  // of the result. So the error stays below 2^-49 |z^3 q(z)| + 2^-80 |log x|
+  // (|log x| > 2^-9 where it is not log1p(z) alone): at most 2^-68 |log x|,
+  // where z is largest and the rest 0, far less elsewhere.
   const double e = static_cast<double>(r.e);
-  return Add(FastTwoSum(e * kLn2Hi, e * kLn2Lo), logm);
+  // Each sum's first part is the larger or 0 (|log(1 / factor)| exceeds
+  // |z| wherever the factor is not 1).
+  const DoubleDouble a = FastTwoSum(e * kLn2Hi, entry.logHi);
+  const DoubleDouble b = FastTwoSum(a.hi, quadratic.hi);
+  const double lo = (((z.lo - zh * z.lo) - 0.5 * z2.lo) + quadratic.lo + cubic) + (a.lo + b.lo) +
+                    (e * kLn2Lo + entry.logLo);
+  const DoubleDouble value = FastTwoSum(b.hi, lo);
+  return {value, std::fabs(cubic) * 0x1p-49 + std::fabs(value.hi) * 0x1p-80};
 }
 
 Reduced ReducePositive(double x) noexcept {
@@ -171,59 +151,54 @@ struct ScaledDoubleDouble {
 
 ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   // t = k ln2/128 + r with |r| <= ln2/256 (1 + 2^-40); k below 2^17 in size,
-  // so k kExpStepHi is exact and t.hi - k kExpStepHi too (Sterbenz, or k = 0).
-  // The step's three parts leave under 2^-150 per k, 2^-133 in all.
+  // so k times the step's first two parts (36 significant bits each) is
+  // exact, and t.hi - k kExpStepHi too (Sterbenz, or k = 0). The third part
+  // leaves under 2^-150 per k, 2^-133 in all.
   const double shifter = 0x1.8p52;
   const double kd = (t.hi * kStepsPerUnit + shifter) - shifter;
   const std::int64_t k = static_cast<std::int64_t>(kd);
-  const double r0 = t.hi - kd * kExpStepHi;
-  const DoubleDouble mid = TwoProduct(kd, kExpStepMid);
-  DoubleDouble r = TwoSum(r0, -mid.hi);
-  r.lo += (t.lo - mid.lo) - kd * kExpStepLo;
-  r = FastTwoSum(r.hi, r.lo);  // |error| <= 2^-104 |r| + 2^-133
-  // expm1(r) = r + r^2/2 + r^3 p(r), p to the r^7 term: the terms left out
-  // are below 2^-68 / 8! < 2^-83. r^2/2 in double-double, within 2^-104 of
-  // 2^-18; r^3 p(r) is under 2^-27 and within 2^-50 of itself (2^-77), the
-  // part of r.lo it leaves out under 2^-87.
+  const DoubleDouble rough = TwoSum(t.hi - kd * kExpStepHi, -(kd * kExpStepMid));
+  // t.lo may reach 2^-44: normalised, so that rh carries all but 2^-53 of r.
+  const DoubleDouble r = FastTwoSum(rough.hi, rough.lo + (t.lo - kd * kExpStepLo));
   const double rh = r.hi;
-  DoubleDouble r2 = TwoProduct(rh, rh);
-  r2.lo += 2.0 * rh * r.lo;
-  const double p =
-      (rh * (rh * rh)) *
-      (0x1.5555555555555p-3 +
-       rh * (0x1.5555555555555p-5 +
-       rh * (0x1.1111111111111p-7 +
-       rh * (0x1.6c16c16c16c17p-10 +
-       rh * 0x1.a01a01a01a01ap-13))));
-  DoubleDouble em1 = Add(r, {0.5 * r2.hi, 0.5 * r2.lo});
-  em1 = Add(em1, {p, 0.0});
-  // 2^(j/128) (1 + expm1(r)): the table within 2^-106, the product and the
-  // sum within 2^-100 of the result.
+  const double rl = r.lo;  // rh + rl within 2^-104 |r| + 2^-133 of r
+  // expm1(r) = r + r^2/2 + r^3 p(r), p to the r^7 term: the terms left out
+  // are below 2^-68 / 8! < 2^-83. r + rh^2/2 exactly as hi + lo, rh rl for
+  // the rest of r^2/2; r^3 p(r) is under 2^-27 and within 2^-50 of itself
+  // (2^-77), the part of rl it leaves out under 2^-87.
+  const DoubleDouble r2 = TwoProduct(rh, rh);
+  const double rr = r2.hi;
+  const double p = (rh * rr) * ((0x1.5555555555555p-3 + rh * 0x1.5555555555555p-5) +
+                                rr * ((0x1.1111111111111p-7 + rh * 0x1.6c16c16c16c17p-10) + rr * 0x1.a01a01a01a01ap-13));
+  const DoubleDouble em1 = FastTwoSum(rh, 0.5 * r2.hi);
+  const double em1Lo = em1.lo + ((rl + 0.5 * r2.lo + rh * rl) + p);  // within 2^-79
+  // 2^(j/128) (1 + expm1(r)) = T.hi + T.hi em1.hi (both exact as hi + lo)
+  // and the small rest: the table within 2^-106, the rest within 2^-100.
   const std::uint64_t j = static_cast<std::uint64_t>(k) & ((1u << kExpTableBits) - 1);
   const DoubleDouble& power = kExpTable[j];
-  const DoubleDouble result = Add(power, Multiply(power, em1));
-  return {result, static_cast<int>((k - static_cast<std::int64_t>(j)) / (1 << kExpTableBits))};
+  const DoubleDouble scaled = TwoProduct(power.hi, em1.hi);
+  const DoubleDouble sum = FastTwoSum(power.hi, scaled.hi);
+  const double lo = sum.lo + ((scaled.lo + power.hi * em1Lo) + power.lo * (1.0 + em1.hi));
+  return {FastTwoSum(sum.hi, lo), static_cast<int>((k - static_cast<std::int64_t>(j)) / (1 << kExpTableBits))};
 }
 
-// Relative error bounds of the fast phase, a factor 4 above the sums of the
-// comments: log x (and so t = y log x, whose product adds 2^-104) within
-// kLogError of itself, so exp(t) within |t| kLogError more, and the
-// exponential of an exact t within kExpError. (Measured against MPFR on
-// millions of operands: 2^-74.8 and 2^-78.9 at worst.)
-constexpr double kLogError = 0x1p-72;
-constexpr double kExpError = 0x1p-75;
+// The exponential of an exact t is within kExpError of itself, a factor 4
+// above the sum of the comments; t = y log x adds |y| times the logarithm's
+// bound and 2^-104 |t| for the product. (Measured against MPFR on millions
+// of operands: the logarithm within 2^-69.2 of itself at worst, the
+// exponential within 2^-78.3.)
+constexpr double kExpError = 0x1p-74;
 
-// The nearest double of v = hi + lo (normalised, hi in [0.99, 2.02]) when
-// every value within `error` of v rounds to it; 0 when one may not.
+// The nearest double of v = hi + lo (normalised) when every value within
+// `error` of v rounds to it; 0 when one may not. The two ends are summed
+// in double: error is at least twice the true error bound, which covers
+// the rounding of lo + error (2^-53 of it), and since the true value lies
+// strictly inside the ends, an end that is a midpoint rounded to even does
+// not mislead.
 double RoundIfCertain(DoubleDouble v, double error) noexcept {
-  const std::uint64_t bits = Bits(v.hi);
-  const double ulp = FromBits((bits & kExponentMask) - (std::uint64_t{52} << 52));
-  // Below a power of two the doubles lie twice as close.
-  const double halfGap = (v.lo < 0 && (bits & kFractionMask) == 0) ? 0.25 * ulp : 0.5 * ulp;
-  // The sum rounds to below halfGap (a power of two) only when its exact
-  // value is below it.
-  if (std::fabs(v.lo) + error < halfGap) return v.hi;
-  return 0.0;
+  const double up = v.hi + (v.lo + error);
+  const double down = v.hi + (v.lo - error);
+  return up == down ? up : 0.0;
 }
 
 // ---------------------------------------------------------------------------
@@ -649,7 +624,8 @@ double CorrectlyRoundedPow(double x, double y) noexcept {
 
   // Fast phase: t = y log x in double-double, then exp(t).
   const Reduced reduced = ReducePositive(x);
-  const DoubleDouble logx = LogFast(reduced);
+  const Logarithm logarithm = LogFast(reduced);
+  const DoubleDouble logx = logarithm.value;
   const double th = y * logx.hi;
   // Beyond these bounds (ln of 2^1024 less half an ulp is 709.78271...,
   // ln 2^-1075 is -745.13321...) the power rounds to infinity or to 0
@@ -660,11 +636,12 @@ double CorrectlyRoundedPow(double x, double y) noexcept {
   if (std::fabs(th) < 0x1p-62) return sign;
   DoubleDouble t = TwoProduct(y, logx.hi);
   t.lo += y * logx.lo;
-  t = FastTwoSum(t.hi, t.lo);
   // Results in the normal range only: exp(-708.3) > 2^-1022, exp(709.7) < 2^1024.
   if (t.hi > -708.3 && t.hi < 709.7) {
     const ScaledDoubleDouble power = ExpFast(t);
-    const double error = std::fabs(power.value.hi) * (kExpError + std::fabs(t.hi) * kLogError);
+    // exp(t + d) = exp(t) (1 + d + ...): the errors of t add to the relative one.
+    const double tError = std::fabs(y) * logarithm.error + std::fabs(t.hi) * 0x1p-103;
+    const double error = std::fabs(power.value.hi) * ((kExpError + tError) * (1 + 0x1p-20));
     const double rounded = RoundIfCertain(power.value, error);
     if (rounded != 0.0) return sign * (rounded * PowerOfTwo(power.scale));
   }
@@ -672,7 +649,7 @@ double CorrectlyRoundedPow(double x, double y) noexcept {
   // The rare rest: an exact power, or one near a midpoint, underflow or overflow.
   double exact;
   if (ExactPower(x, y, exact)) return sign * exact;
-  return sign * AccuratePow(y, reduced, LogOfReduced(reduced));
+  return sign * AccuratePow(y, reduced, LogFast({reduced.m, reduced.mHigh, 0, reduced.index}).value);
 }
 
 }  // namespace quelbor

@@ -18,7 +18,7 @@ struct DoubleDouble {
 // reciprocal of its middle and log(1 / factor) as hi + lo. Next to 1 the
 // factor is 1 itself.
 constexpr std::uint64_t kLogOffset = 0x3FE6A00000000000;
-constexpr int kLogTableBits = 7;
+constexpr int kLogTableBits = 8;
 struct LogTableEntry {
   double factor;
   double logHi;
@@ -34,12 +34,12 @@ extern const DoubleDouble kExpTable[1 << kExpTableBits];
 // that any exponent times it is exact.
 extern const double kLn2Hi;
 extern const double kLn2Lo;
-// ln 2 / 128 as three parts, the first with 36 significant bits, and 128 / ln 2.
+// ln 2 / 128 as three parts, the first two with 36 significant bits each, and
+// 128 / ln 2.
 extern const double kExpStepHi;
 extern const double kExpStepMid;
 extern const double kExpStepLo;
 extern const double kStepsPerUnit;
-extern const DoubleDouble kThird;
 
 // ln 2 truncated to 32 * kLn2Limbs fraction bits, most significant limb first.
 constexpr int kLn2LimbCount = 130;

@@ -8,7 +8,7 @@ from fractions import Fraction
 getcontext().prec = 1400  # ln 2 to 4160 bits needs about 1253 digits
 
 LOG_OFFSET = 0x3FE6A00000000000  # about sqrt(1/2), on a table boundary
-LOG_BITS = 7
+LOG_BITS = 8
 EXP_BITS = 7
 LN2_LIMBS = 130  # 32-bit fraction limbs of ln 2, two beyond the widest precision
 
@@ -70,16 +70,15 @@ def main():
     ln2_lo = nearest(ln2 - Decimal(ln2_hi))
     step = ln2 / (1 << EXP_BITS)
     step_hi = with_bits(step, 36)
-    step_mid = nearest(step - Decimal(step_hi))
+    step_mid = with_bits(step - Decimal(step_hi), 36)
     step_lo = nearest(step - Decimal(step_hi) - Decimal(step_mid))
-    third_hi, third_lo = double_double(Decimal(1) / 3)
     out.write("const double kLn2Hi = %s;\n" % ln2_hi.hex())
     out.write("const double kLn2Lo = %s;\n" % ln2_lo.hex())
     out.write("const double kExpStepHi = %s;\n" % step_hi.hex())
     out.write("const double kExpStepMid = %s;\n" % step_mid.hex())
     out.write("const double kExpStepLo = %s;\n" % step_lo.hex())
     out.write("const double kStepsPerUnit = %s;\n" % nearest((1 << EXP_BITS) / ln2).hex())
-    out.write("const DoubleDouble kThird = {%s, %s};\n\n" % (third_hi.hex(), third_lo.hex()))
+    out.write("\n")
 
     # ln 2 truncated to its first 32 * LN2_LIMBS fraction bits, most significant limb first
     scaled = int(ln2 * (Decimal(2) ** (32 * LN2_LIMBS)))
