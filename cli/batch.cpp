@@ -1,10 +1,11 @@
 // quelbor-calc --csv: libcsv reads (a line without quotes is split here),
-// each complete row is calculated, and the row writer hands the output on in
-// whole rows.
+// each complete row is calculated as soon as a read brings it, and the row
+// writer hands the output on in whole rows.
 #include "batch.h"
 
 #include <csv.h>
 #include <errno.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,7 +31,7 @@ volatile std::sig_atomic_t gBatchStop = 0;
 
 namespace {
 
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;  // input read at a time
+constexpr std::size_t kBlockSize = std::size_t{1} << 20;  // the most input one read takes
 constexpr std::size_t kCellGrowth = std::size_t{64} << 10;  // libcsv's cell buffer steps
 constexpr int kNoField = -1;
 
@@ -56,8 +58,8 @@ std::string Loosened(std::string_view name) {
 struct FieldText {
   const char* data;
   std::size_t length;
-  char copy[kQuotedChars];
-  std::string_view Kept() const { return {data, std::min(length, kQuotedChars)}; }
+  char copy[kQuotedBytes];
+  std::string_view Kept() const { return {data, std::min(length, kQuotedBytes)}; }
 };
 
 class Batch {
@@ -76,10 +78,24 @@ class Batch {
   ExitStatus Run();
 
  private:
+  // No exception may cross libcsv, which is C: memory running out is a
+  // fault of the row, like a quote left open.
   static void OnCell(void* data, std::size_t length, void* self) {
-    static_cast<Batch*>(self)->Cell<From::kLibcsv>(std::string_view(static_cast<const char*>(data), length));
+    Batch& batch = *static_cast<Batch*>(self);
+    try {
+      batch.Cell<From::kLibcsv>(std::string_view(static_cast<const char*>(data), length));
+    } catch (const std::bad_alloc&) {
+      batch.FailOutOfMemory();
+    }
   }
-  static void OnRowEnd(int terminator, void* self) { static_cast<Batch*>(self)->RowEnd(terminator); }
+  static void OnRowEnd(int terminator, void* self) {
+    Batch& batch = *static_cast<Batch*>(self);
+    try {
+      batch.RowEnd(terminator);
+    } catch (const std::bad_alloc&) {
+      batch.FailOutOfMemory();
+    }
+  }
 
   // Where a cell comes from: libcsv's buffer, which it reuses, or a plain
   // line, which stays put until its row is written and may have gone to the
@@ -101,13 +117,21 @@ class Batch {
   // Reports the cells of such a line, without its line end.
   template <From kFrom>
   void SplitPlainLine(const char* data, std::size_t length);
-  // Feeds a block, piece by piece, line ends counted.
+  // Parses `size` bytes of input, line ends counted, and answers every row
+  // they complete; a row they leave open goes on in the next call.
   void ParseBlock(const char* block, std::size_t size);
   // Remembers the first fault; later ones follow from it.
   void Fail(std::uint64_t line, const std::string& message);
+  void FailOutOfMemory() noexcept;
+  [[gnu::noinline]] void FailTooLong();
   bool Stopped() const { return failed_ || stopped_ || out_.Failed(); }
   ExitStatus Finish();
-  std::size_t ReadBlock(char* block);
+  void ReadAll();
+  // One read or more, until at least `least` bytes or the input's end; 0
+  // when it ends, a stop was asked for or the read failed.
+  std::size_t Read(char* block, std::size_t least);
+  // True when a read would not wait: input is there, or its end.
+  bool InputReady() const;
 
   int input_;
   RunOptions options_;
@@ -140,6 +164,8 @@ class Batch {
   bool atLineStart_ = true;
   bool crEndedBlock_ = false;    // the last block ended in CR, which ended a line
   bool fedLineEnd_ = true;       // libcsv's last byte was a line end, or it has had none
+  std::size_t rowBytes_ = 0;     // of the current row, before the line now parsed
+  bool inputEnded_ = false;
 
   bool failed_ = false;
   bool stopped_ = false;  // a stop was asked for
@@ -150,6 +176,23 @@ void Batch::Fail(std::uint64_t line, const std::string& message) {
   if (failed_) return;
   failed_ = true;
   error_ = "line " + std::to_string(line) + ": " + message;
+}
+
+void Batch::FailOutOfMemory() noexcept {
+  // The message is short: after a large request has failed, a small one
+  // still succeeds; if even that fails, Finish says only "out of memory".
+  failed_ = true;
+  try {
+    error_.clear();
+    error_ = "line " + std::to_string(rowLine_) + ": not enough memory for " + (inHeader_ ? "the header" : "the row");
+  } catch (const std::bad_alloc&) {
+    error_.clear();
+  }
+}
+
+void Batch::FailTooLong() {
+  Fail(rowLine_, std::string(inHeader_ ? "the header" : "the row") + " is longer than " +
+                     std::to_string(options_.maxRowBytes) + " bytes (--max-row-bytes raises the limit)");
 }
 
 template <Batch::From kFrom>
@@ -165,7 +208,7 @@ void Batch::Cell(std::string_view cell) {
   text.length = cell.size();
   text.data = cell.data();
   if (kFrom == From::kLibcsv) {
-    if (!cell.empty()) std::memcpy(text.copy, cell.data(), std::min(cell.size(), kQuotedChars));
+    if (!cell.empty()) std::memcpy(text.copy, cell.data(), std::min(cell.size(), kQuotedBytes));
     text.data = text.copy;
   }
   givenFields_[givenCount_++] = static_cast<Field>(field);
@@ -190,8 +233,7 @@ void Batch::HeaderEnd(int terminator) {
     const std::string& name = header_[column];
     for (const char* result : resultColumns_) {
       if (name == result) {
-        return Fail(rowLine_, "the header already has a column \"" + name +
-                                  "\", which the results would repeat");
+        return Fail(rowLine_, "the header already has a column " + MessageQuote(name) + ", which the results would repeat");
       }
     }
     const InputField* input = FindInputField(name);
@@ -199,7 +241,7 @@ void Batch::HeaderEnd(int terminator) {
       // Passed through, such a column would leave its field blank unseen.
       const std::string loose = Loosened(name);
       if (FindInputField(loose) != nullptr) {
-        return Fail(rowLine_, "the header column \"" + name + "\" differs from the field \"" + loose +
+        return Fail(rowLine_, "the header column " + MessageQuote(name) + " differs from the field \"" + loose +
                                   "\" only in case or white space");
       }
       continue;
@@ -207,9 +249,9 @@ void Batch::HeaderEnd(int terminator) {
     const int field = static_cast<int>(input->field);
     if (given[field] != nullptr) {
       return Fail(rowLine_, *given[field] == name
-                                ? "the header has the column \"" + name + "\" twice"
-                                : "the header has both \"" + *given[field] + "\" and \"" + name +
-                                      "\", which name the same field");
+                                ? "the header has the column " + MessageQuote(name) + " twice"
+                                : "the header has both " + MessageQuote(*given[field]) + " and " + MessageQuote(name) +
+                                      ", which name the same field");
     }
     given[field] = &name;
     columnField_[column] = field;
@@ -288,17 +330,34 @@ bool Batch::Parse(const char* data, std::size_t length, bool endsLine) {
   // outside quotes; from there a line without quotes is its cells split at
   // every comma, which is faster done here (bench/batch_bench.cpp).
   const bool atRowStart = fedLineEnd_ && parser_.quoted == 0;
+  const char last = data[length - 1];
+  const bool endsInLineEnd = last == '\n' || last == '\r';
+  // The bound holds before libcsv or the writer copies a byte of the row,
+  // so that an endless line ends in memory of a few times the bound. The
+  // line end that may end the row is not the row's.
+  std::size_t rowBytes = rowBytes_ + length;
+  if (endsLine) rowBytes -= last == '\n' && length > 1 && data[length - 2] == '\r' ? 2 : 1;
+  if (rowBytes > options_.maxRowBytes) {
+    FailTooLong();
+    return false;
+  }
   std::size_t parsed = length;
   if (endsLine && atRowStart && std::memchr(data, '"', length) == nullptr) {
-    ParsePlainLine(data, length);
+    try {
+      ParsePlainLine(data, length);
+    } catch (const std::bad_alloc&) {
+      FailOutOfMemory();
+    }
   } else {
-    fedLineEnd_ = data[length - 1] == '\n' || data[length - 1] == '\r';
+    fedLineEnd_ = endsInLineEnd;
     parsed = csv_parse(&parser_, data, length, OnCell, OnRowEnd, this);
   }
   if (failed_ || out_.Failed()) return false;
+  // A line end outside quotes has ended the row, or was an empty line.
+  rowBytes_ = endsInLineEnd && parser_.quoted == 0 ? 0 : rowBytes_ + length;
   if (parsed < length) {
     if (csv_error(&parser_) != CSV_EPARSE) {
-      Fail(line_, "cell too large for memory");
+      FailOutOfMemory();
     } else if (data[parsed] == '"') {
       Fail(line_, "quote inside an unquoted cell");
     } else {
@@ -379,34 +438,60 @@ void Batch::ParseBlock(const char* block, std::size_t size) {
     }
     if (!Parse(next, static_cast<std::size_t>(pieceEnd - next), endsLine)) return;
     next = pieceEnd;
-    if (gBatchStop != 0) stopped_ = true;
   }
 }
 
-std::size_t Batch::ReadBlock(char* block) {
+std::size_t Batch::Read(char* block, std::size_t least) {
   std::size_t filled = 0;
-  while (filled < kBlockSize) {
+  while (filled < least) {
     // Seen here, a request that came between reads need not wait for input.
     if (gBatchStop != 0) {
       stopped_ = true;
-      break;
+      return 0;
     }
     const ssize_t got = read(input_, block + filled, kBlockSize - filled);
-    if (got == 0) break;
+    if (got == 0) {
+      inputEnded_ = true;
+      break;
+    }
     if (got < 0) {
-      if (errno == EINTR) {
-        if (gBatchStop == 0) continue;
-        stopped_ = true;
-        break;
-      }
+      if (errno == EINTR) continue;  // a stop shows at the top of the loop
       const int code = errno;
       failed_ = true;
       error_ = std::string("cannot read the input: ") + std::strerror(code);
-      break;
+      return 0;
     }
     filled += static_cast<std::size_t>(got);
   }
   return filled;
+}
+
+bool Batch::InputReady() const {
+  pollfd ready{input_, POLLIN, 0};
+  // An error or a descriptor poll cannot watch: the read will tell.
+  return poll(&ready, 1, 0) != 0;
+}
+
+void Batch::ReadAll() {
+  const std::unique_ptr<char[]> block(new char[kBlockSize]);
+  // The first read waits for three bytes, so that a byte-order mark is
+  // never split.
+  for (std::size_t least = 3; !Stopped() && !inputEnded_; least = 1) {
+    // Every row that came is answered before the batch waits for more: a
+    // producer that sends a few rows and pauses has their results at once.
+    // A file or a busy pipe never waits, and writes in whole blocks.
+    if (out_.HasRows() && !InputReady()) {
+      out_.Flush();
+      if (out_.Failed()) return;
+    }
+    std::size_t size = Read(block.get(), least);
+    const char* data = block.get();
+    if (least == 3 && size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+      data += 3;
+      size -= 3;
+    }
+    if (size > 0) ParseBlock(data, size);
+  }
 }
 
 ExitStatus Batch::Finish() {
@@ -414,12 +499,16 @@ ExitStatus Batch::Finish() {
   out_.DropRow();
   out_.Flush();
   if (out_.Failed()) {
-    std::fprintf(stderr, "quelbor-calc: %s\n", out_.Error().c_str());
+    // A reader that went away asked for no more: the program ends quietly,
+    // by the signal.
+    if (!(out_.ErrorCode() == EPIPE && gBatchStop == SIGPIPE)) {
+      std::fprintf(stderr, "quelbor-calc: %s\n", out_.Error().c_str());
+    }
     return kExitBadInput;
   }
   if (failed_) {
     const std::string prefix = options_.inputName.empty() ? "" : options_.inputName + ": ";
-    std::fprintf(stderr, "quelbor-calc: %s%s\n", prefix.c_str(), error_.c_str());
+    std::fprintf(stderr, "quelbor-calc: %s%s\n", prefix.c_str(), error_.empty() ? "out of memory" : error_.c_str());
     return kExitBadInput;
   }
   if (stopped_) return kExitBadInput;
@@ -433,23 +522,10 @@ ExitStatus Batch::Run() {
   }
   csv_set_space_func(&parser_, NothingIsSpace);
   csv_set_blk_size(&parser_, kCellGrowth);
-  const std::unique_ptr<char[]> block(new char[kBlockSize]);
-
-  bool first = true;
-  for (;;) {
-    std::size_t filled = ReadBlock(block.get());
-    if (Stopped() || filled == 0) break;
-    const char* data = block.get();
-    if (first) {
-      first = false;
-      // Blocks are full until the last, so a byte-order mark is never split.
-      if (filled >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
-        data += 3;
-        filled -= 3;
-      }
-    }
-    if (filled > 0) ParseBlock(data, filled);
-    if (Stopped() || data + filled < block.get() + kBlockSize) break;
+  try {
+    ReadAll();
+  } catch (const std::bad_alloc&) {
+    FailOutOfMemory();
   }
   if (Stopped()) return Finish();
 
@@ -467,8 +543,14 @@ ExitStatus Batch::Run() {
 }  // namespace
 
 ExitStatus RunBatch(int input, RowSink& output, const RunOptions& options) {
-  Batch batch(input, output, options);
-  return batch.Run();
+  try {
+    Batch batch(input, output, options);
+    return batch.Run();
+  } catch (const std::bad_alloc&) {
+    // Only before the first row: the batch catches it from there on.
+    std::fprintf(stderr, "quelbor-calc: out of memory\n");
+    return kExitBadInput;
+  }
 }
 
 }  // namespace quelbor

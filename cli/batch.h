@@ -3,6 +3,7 @@
 #define QUELBOR_CLI_BATCH_H
 
 #include <csignal>
+#include <cstddef>
 #include <string>
 
 #include "output.h"
@@ -19,6 +20,9 @@ enum ExitStatus : int {
 };
 
 enum class ScheduleFormat { kNone, kTable, kCsv };
+
+// 256 MiB.
+constexpr std::size_t kDefaultMaxRowBytes = std::size_t{256} << 20;
 
 // What quelbor-calc's options ask of one scenario or of every row of a batch.
 struct RunOptions {
@@ -37,6 +41,10 @@ struct RunOptions {
   ScheduleFormat schedule = ScheduleFormat::kNone;
   // The input's name for messages about it; empty for standard input.
   std::string inputName;
+  // The most bytes a batch row (the header too) may hold before its final
+  // line end; a longer one is a fault of the input. Memory stays within a
+  // few times this bound, which a pass-through cell of this size needs.
+  std::size_t maxRowBytes = kDefaultMaxRowBytes;
 };
 
 // A signal handler sets this (to the signal's number) to end a batch early:
@@ -44,11 +52,14 @@ struct RunOptions {
 // kExitBadInput without a message.
 extern volatile std::sig_atomic_t gBatchStop;
 
-// Reads CSV from `input` (a file descriptor, read in fixed blocks) and writes
-// each row with total, payment, verdict and warnings (and max_principle)
-// appended to `output`, as CSV or as JSON Lines, in whole rows only. On a fault, writes every complete row before it, then
-// one line naming the fault (and the input line) on stderr, and returns
-// kExitBadInput. Lines are counted at LF, CRLF and a lone CR.
+// Reads CSV from `input` (a file descriptor) and writes each row with total,
+// payment, verdict and warnings (and max_principle) appended to `output`, as
+// CSV or as JSON Lines, in whole rows only. Each read is parsed as it comes,
+// and the rows it completes are written before the batch waits for more. On
+// a fault (memory running out and a row longer than maxRowBytes among them),
+// writes every complete row before it, then one line naming the fault (and
+// the input line) on stderr, and returns kExitBadInput. Lines are counted at
+// LF, CRLF and a lone CR.
 ExitStatus RunBatch(int input, RowSink& output, const RunOptions& options);
 
 }  // namespace quelbor

@@ -133,8 +133,8 @@ std::string JsonRowWriter::Header(const std::vector<std::string>& names,
   for (const std::string& name : names) {
     const std::string key = Json(name).dump(-1, ' ', false, kReplace);
     if (!written.insert(key).second) {
-      return "the header has the column \"" + name +
-             "\" twice (or a name that is the same once invalid UTF-8 is replaced), "
+      return "the header has the column " + MessageQuote(name) +
+             " twice (or a name that is the same once invalid UTF-8 is replaced), "
              "which JSON keys cannot repeat";
     }
     keys_.push_back((keys_.empty() ? "{" : ",") + key + ":");

@@ -54,9 +54,10 @@ Field texts:
 
 Strict:
   With --strict, a text must be blank, or at most 9 characters that read as
-  one decimal number to their end: [+|-] digits [. digits] [(e|E) [+|-]
-  digits], after white space if any. A refused field is named and its text
-  quoted; a scenario then prints nothing to standard output.
+  one decimal number to their end, after white space if any:
+  [+|-] (digits [. [digits]] | . digits) [(e|E) [+|-] digits]
+  so 5. and .5 pass, 1e and 1e+ do not. A refused field is named and its
+  text quoted; a scenario then prints nothing to standard output.
 
 CSV batch:
   With --csv, CSV (RFC 4180) is read from FILE, or from standard input when
@@ -66,9 +67,13 @@ CSV batch:
   differs from such a name only in case or white space. Other columns pass
   through. Each row is written with its cells, then total, payment, verdict
   and warnings (joined with |); a row refused by --strict has empty results
-  and the reasons as its warnings. Lines may end in LF, CRLF or CR. Output
-  is written in whole rows, also when SIGINT, SIGTERM or a failed write
-  ends the batch.
+  and the reasons as its warnings. Lines may end in LF, CRLF or CR. A row
+  holds at most --max-row-bytes bytes before its line end (256MiB unless
+  given; K, M and G count 1024s). Each row is answered as soon as it has
+  come whole. Output is written in whole rows, also when SIGINT, SIGTERM,
+  SIGHUP, SIGPIPE, a failed write (a full disk, a file size limit) or a
+  fault in the input (memory running out among them) ends the batch; a
+  reader that went away ends it quietly.
 
 Max principle:
   With --max-principle, one more line "Max principle: X", or a column
@@ -103,8 +108,9 @@ JSON:
 
 Exit status:
   0  done
-  1  input that is malformed (the line is named, every row before it is
-     written), unreadable or unwritable; or a scenario that --strict refused
+  1  input that is malformed, longer than --max-row-bytes or too large for
+     memory (the line is named, every row before it is written), unreadable
+     or unwritable; or a scenario that --strict refused
   2  a wrong command line
   3  a batch in which --strict refused rows (every row is written)
   4  --schedule for a loan that has none (the figures are written)
@@ -255,6 +261,7 @@ int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount],
 struct Arguments {
   std::vector<std::string> words;
   std::vector<std::pair<const CLI::Option*, std::string>> typed;
+  std::string flagWithValue;  // the first flag given as --flag=value
 
   std::string TypedName(const CLI::Option* option) const {
     for (const auto& [known, name] : typed) {
@@ -282,7 +289,14 @@ Arguments SeparateEmptyValues(const CLI::App& app, int argc, char** argv) {
     const CLI::Option* option = app.get_option_no_throw(arg.substr(0, equals));
     if (option == nullptr) continue;
     separated.typed.emplace_back(option, arg.substr(0, equals));
-    // A flag, or --csv whose file is optional: CLI11 decides what follows.
+    if (option->get_items_expected_max() == 0) {
+      // CLI11 would read "--strict=0" as false: a flag is given or not.
+      if (equals != std::string::npos && separated.flagWithValue.empty()) {
+        separated.flagWithValue = arg.substr(0, equals);
+      }
+      continue;
+    }
+    // --csv, whose file is optional: CLI11 decides what follows.
     if (option->get_items_expected_min() == 0) continue;
     if (equals == std::string::npos) {
       // The next argument is this option's value, whatever it looks like.
@@ -381,7 +395,8 @@ const CLI::Option* RepeatedOption(const CLI::App& app) {
 }
 
 // A stop request ends the batch after a whole row; a second one ends the
-// program at once, as the handler is reset by the first.
+// program at once, as the handler is reset by the first. A closed terminal
+// (SIGHUP) and a reader gone away (SIGPIPE) are stop requests too.
 extern "C" void OnStopSignal(int signal) { quelbor::gBatchStop = signal; }
 
 void CatchStopSignals() {
@@ -390,7 +405,7 @@ void CatchStopSignals() {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a read waiting for input must return to see the request.
   action.sa_flags = SA_RESETHAND;
-  for (const int signal : {SIGINT, SIGTERM}) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
     // A signal ignored from the start (a background job's SIGINT) stays so.
     struct sigaction inherited {};
     if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
@@ -401,6 +416,9 @@ void CatchStopSignals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Past a file size limit a write fails with EFBIG, as on a full disk,
+  // instead of the signal ending the program inside a row.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc <= 1) {
     std::fputs(kShortUsage, stderr);
     return quelbor::kExitUsage;
@@ -428,6 +446,15 @@ int main(int argc, char** argv) {
       app.add_option("--schedule", scheduleFormat, "Also list every payment of the loan (csv: only them, as CSV)")
           ->expected(0, 1)
           ->type_name("[csv]");
+  // Sizes take a suffix (256M, 1GiB), which the help shows in words.
+  CLI::AsSizeValue sizes(false);
+  sizes.description("");
+  app.add_option("--max-row-bytes", options.maxRowBytes, "The most bytes a CSV row holds (see CSV batch)")
+      ->transform(sizes)
+      ->type_name("SIZE")
+      ->check(CLI::Validator(
+          [](const std::string& bytes) { return bytes == "0" ? std::string("the limit must be 1 byte or more") : ""; },
+          ""));
   CLI::Option* fieldOptions[quelbor::kInputFieldCount] = {};
   for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
     const quelbor::InputField& input = quelbor::kInputFields[i];
@@ -439,6 +466,10 @@ int main(int argc, char** argv) {
   }
 
   const Arguments args = SeparateEmptyValues(app, argc, argv);
+  if (!args.flagWithValue.empty()) {
+    std::fprintf(stderr, "quelbor-calc: %s takes no value (see --help)\n", args.flagWithValue.c_str());
+    return quelbor::kExitUsage;
+  }
   try {
     std::vector<const char*> words;
     for (const std::string& word : args.words) words.push_back(word.c_str());

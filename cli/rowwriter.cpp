@@ -50,6 +50,7 @@ void RowWriter::Flush() {
   std::size_t written = 0;
   const int code = sink_.Write(data_.get(), rowStart_, written);
   if (code != 0) {
+    errorCode_ = code;
     error_ = std::string("cannot write the output: ") + std::strerror(code);
     // A write cut short (a disk that filled up) ends inside a row: take that
     // row back where the output allows it.

@@ -84,9 +84,14 @@ class RowWriter {
   // Writes every whole row gathered so far.
   void Flush();
 
-  // Once a write has failed nothing more is written; Error() says why.
+  // True when whole rows wait to be written.
+  bool HasRows() const { return rowStart_ > 0 && !Failed(); }
+
+  // Once a write has failed nothing more is written; Error() says why, and
+  // ErrorCode() gives the errno of the write.
   bool Failed() const { return !error_.empty(); }
   const std::string& Error() const { return error_; }
+  int ErrorCode() const { return errorCode_; }
 
  protected:
   // At least `count` writable bytes at the end; Commit says how many were used.
@@ -121,6 +126,7 @@ class RowWriter {
   std::size_t rowStart_ = 0;  // where the row in progress begins
   bool rowEmpty_ = true;      // no cell yet in the row in progress
   std::string error_;
+  int errorCode_ = 0;
 };
 
 }  // namespace quelbor

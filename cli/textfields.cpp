@@ -38,26 +38,30 @@ const InputField* FindInputField(std::string_view name) noexcept {
 
 namespace {
 
-// The text in double quotes, readable on one line: quotes and backslashes
-// escaped, control characters as \xNN, at most kQuotedChars of it.
-void AppendQuoted(std::string& out, std::string_view text, std::size_t length) {
-  out += '"';
-  const std::size_t shown = std::min(text.size(), kQuotedChars);
-  for (std::size_t i = 0; i < shown; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      char escape[5];
-      std::snprintf(escape, sizeof escape, "\\x%02X", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
+// The length of the valid UTF-8 sequence at the start of `text`, or 0:
+// no overlong form, no surrogate, nothing above U+10FFFF.
+std::size_t Utf8Length(std::string_view text) noexcept {
+  const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned lead = byte(0);
+  if (lead < 0x80) return 1;
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  if (length == 0 || text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
   }
-  out += '"';
-  if (length > shown) out += "...";
+  const unsigned second = byte(1);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+      (lead == 0xF4 && second > 0x8F)) {
+    return 0;
+  }
+  return length;
+}
+
+void AppendEscaped(std::string& out, unsigned char byte) {
+  char escape[5];
+  std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+  out += escape;
 }
 
 bool IsOneDecimalNumber(std::string_view text) noexcept {
@@ -68,11 +72,45 @@ bool IsOneDecimalNumber(std::string_view text) noexcept {
   std::memcpy(buffer, text.data(), text.size());
   buffer[text.size()] = '\0';
   const DecimalScan scan = ScanDecimal(buffer);
-  return scan.outcome != ScanOutcome::kNoNumber && scan.outcome != ScanOutcome::kInfinity &&
-         scan.outcome != ScanOutcome::kNaN && scan.end == buffer + text.size();
+  if (scan.outcome == ScanOutcome::kNoNumber || scan.outcome == ScanOutcome::kInfinity ||
+      scan.outcome == ScanOutcome::kNaN || scan.end != buffer + text.size()) {
+    return false;
+  }
+  // The scan takes a dangling exponent letter or sign ("1e", "2E+") as part
+  // of the number; the grammar needs digits after it, and an exponent is
+  // what such a number ends with.
+  const bool exponent = std::memchr(buffer, 'e', text.size()) != nullptr ||
+                        std::memchr(buffer, 'E', text.size()) != nullptr;
+  return !exponent || IsDigit(text.back());
 }
 
 }  // namespace
+
+std::string MessageQuote(std::string_view text, std::size_t length) {
+  std::string out = "\"";
+  std::size_t i = 0;
+  for (std::size_t shown = 0; i < text.size() && shown < kQuotedChars; ++shown) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t sequence = Utf8Length(text.substr(i));
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (sequence == 1 && c >= 0x20 && c != 0x7F) {
+      out += static_cast<char>(c);
+    } else if (sequence > 1 && !(c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+      out.append(text, i, sequence);
+    } else {
+      // A control character, U+0080 to U+009F included, or a byte of no character.
+      for (std::size_t b = 0; b < std::max<std::size_t>(sequence, 1); ++b) {
+        AppendEscaped(out, static_cast<unsigned char>(text[i + b]));
+      }
+    }
+    i += std::max<std::size_t>(sequence, 1);
+  }
+  out += '"';
+  if (length > i) out += "...";
+  return out;
+}
 
 std::string StrictRefusal(std::string_view name, std::string_view text, std::size_t length) {
   if (length == 0) return {};
@@ -80,7 +118,7 @@ std::string StrictRefusal(std::string_view name, std::string_view text, std::siz
   if (!tooLong && IsOneDecimalNumber(text)) return {};
   std::string reason(name);
   reason += ": ";
-  AppendQuoted(reason, text, length);
+  reason += MessageQuote(text, length);
   reason += tooLong ? " is longer than the " + std::to_string(kCountedChars) + " characters that count"
                     : " is not one decimal number";
   return reason;
@@ -100,7 +138,7 @@ std::string ReadingNote(std::string_view name, std::string_view text) {
   while (number < end && (*number == ' ' || (*number >= '\t' && *number <= '\r'))) ++number;
   std::string note(name);
   note += ' ';
-  AppendQuoted(note, text, text.size());
+  note += MessageQuote(text);
   note += " was read as ";
   note += number == end ? std::string_view("0") : std::string_view(number, static_cast<std::size_t>(end - number));
   note += readLength < kept ? ": a text is read as the number it begins with"

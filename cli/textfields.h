@@ -34,9 +34,10 @@ const InputField* FindInputField(std::string_view name) noexcept;
 // the conversion's own, white space after it is text the conversion would
 // ignore. "+INF" and "-NAN" are the conversion's words, not decimal numbers,
 // and are refused; an exponent out of range is a decimal number (its value
-// is the conversion's). `text` may hold only the start of a longer text whose
-// full length is `length`; the quote is cut after kQuotedChars characters.
-constexpr std::size_t kQuotedChars = 40;
+// is the conversion's). An exponent letter needs digits after it: the
+// conversion reads "1e" as 1, and the grammar refuses it. `text` may hold only
+// the start of a longer text whose full length is `length`: kQuotedBytes
+// are enough for the quote.
 std::string StrictRefusal(std::string_view name, std::string_view text, std::size_t length);
 
 // What a field's text says beyond what the calculation reads of it, as
@@ -45,6 +46,17 @@ std::string StrictRefusal(std::string_view name, std::string_view text, std::siz
 // (0 when it has none), within its first 9 characters: "10,000" was read as
 // 10, "$5" as 0, "1234567890" as 123456789.
 std::string ReadingNote(std::string_view name, std::string_view text);
+
+// `text` in double quotes, as a message shows it: printable UTF-8 as it is,
+// '"' and '\\' after a backslash, and every other byte (control characters,
+// C1 ones included, and bytes that are no UTF-8) as \xNN, so that the quote
+// is valid UTF-8 and nothing in it moves a terminal. At most kQuotedChars
+// characters (an escaped byte is one), cut between two of them; "..." after
+// the closing quote says that `length`, the full text's, is longer.
+constexpr std::size_t kQuotedChars = 40;
+constexpr std::size_t kQuotedBytes = 4 * kQuotedChars;  // the most that kQuotedChars characters take
+std::string MessageQuote(std::string_view text, std::size_t length);
+inline std::string MessageQuote(std::string_view text) { return MessageQuote(text, text.size()); }
 
 // The text of the largest principal FindMaxPrinciple allows with the other
 // inputs of `in`, into `out` of kCentsTextSize bytes: the cents as a plain

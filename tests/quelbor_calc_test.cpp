@@ -36,10 +36,18 @@ struct Outcome {
 
 // Where the program's standard output goes instead of the pipe the test
 // reads: a file, optionally under a limit on file size (in 512-byte blocks)
-// that makes a write come up short as on a full disk.
+// that makes a write come up short as on a full disk, with SIGXFSZ ignored
+// from the start or left to the program. Standard input may be a file
+// instead of the test's pipe, and the program may run under a limit on its
+// address space (in KiB) and a limit on its time (in seconds), which only
+// guards against a hang.
 struct Redirect {
   std::string stdoutPath;
   int fileSizeBlocks = 0;
+  bool fileSizeSignalIgnored = true;
+  std::string stdinPath = "";
+  long addressSpaceKib = 0;
+  int timeoutSeconds = 0;
 };
 
 // Runs quelbor-calc with `args`, feeding `input` to its standard input while
@@ -53,7 +61,11 @@ Outcome RunCalc(const std::vector<std::string>& args, const std::string& input =
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  if (redirect.stdinPath.empty()) {
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, redirect.stdinPath.c_str(), O_RDONLY, 0);
+  }
   if (redirect.stdoutPath.empty()) {
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   } else {
@@ -64,12 +76,18 @@ Outcome RunCalc(const std::vector<std::string>& args, const std::string& input =
   for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
     posix_spawn_file_actions_addclose(&actions, fd);
   }
-  std::vector<std::string> words;
+  std::string limits;
   if (redirect.fileSizeBlocks > 0) {
     // Past the limit a write is cut short, then fails with EFBIG once
     // SIGXFSZ is ignored.
-    words = {"/bin/sh", "-c",
-             "trap '' XFSZ; ulimit -f " + std::to_string(redirect.fileSizeBlocks) + "; exec \"$0\" \"$@\""};
+    if (redirect.fileSizeSignalIgnored) limits += "trap '' XFSZ; ";
+    limits += "ulimit -f " + std::to_string(redirect.fileSizeBlocks) + "; ";
+  }
+  if (redirect.addressSpaceKib > 0) limits += "ulimit -v " + std::to_string(redirect.addressSpaceKib) + "; ";
+  std::vector<std::string> words;
+  if (!limits.empty() || redirect.timeoutSeconds > 0) {
+    words = {"/bin/sh", "-c", limits + "exec \"$0\" \"$@\""};
+    if (redirect.timeoutSeconds > 0) words.insert(words.end(), {"timeout", std::to_string(redirect.timeoutSeconds)});
   }
   words.push_back(QUELBOR_CALC_PATH);
   words.insert(words.end(), args.begin(), args.end());
@@ -247,6 +265,12 @@ TEST(QuelborCalc, WrongCommandLineIsAUsageError) {
       {{"--income"}, {"--income"}},
       {{"--csv", "--principal", "50"}, {"not from --principal"}},
       {{"--csv", "a.csv", "b.csv"}, {"unexpected argument b.csv:"}},
+      // A flag is given or not: CLI11 alone would read --strict=0 as false.
+      {{"--strict=0", "--visa", "50"}, {"--strict takes no value"}},
+      {{"--json=true"}, {"--json takes no value"}},
+      {{"--max-principal=no"}, {"--max-principal takes no value"}},
+      {{"--csv", "--max-row-bytes", "0"}, {"--max-row-bytes", "1 byte or more"}},
+      {{"--csv", "--max-row-bytes", "1x"}, {"--max-row-bytes", "x unit not recognized"}},
   };
   for (const Case& c : cases) {
     std::string name;
@@ -410,7 +434,7 @@ TEST(QuelborCalc, BatchFaultWritesTheRowsBeforeItAndNamesTheLine) {
       {"a field's name after a space", "id, visa\n", "",
        "quelbor-calc: line 1: the header column \" visa\" differs from the field \"visa\" only in case or white space\n", 1},
       {"the other spelling with a tab after it, on a line after a lone CR", "\rid,Principal\t\r", "",
-       "quelbor-calc: line 2: the header column \"Principal\t\" differs from the field \"principal\" only in case or "
+       "quelbor-calc: line 2: the header column \"Principal\\x09\" differs from the field \"principal\" only in case or "
        "white space\n", 1},
       // Every row would be calculated as all blank.
       {"a header naming no field", "id,note\n1,x\n", "",
@@ -421,6 +445,13 @@ TEST(QuelborCalc, BatchFaultWritesTheRowsBeforeItAndNamesTheLine) {
       {"a header separated by tabs", "\nvisa\tprinciple\n", "",
        "quelbor-calc: line 2: the header names no field (such as principle, interest, term or income); "
        "is the file separated by tabs?\n", 1},
+      // Shown escaped, a byte cannot move the terminal nor hide what differs.
+      {"a field's name and a vertical tab", "id,visa\v\n", "",
+       "quelbor-calc: line 1: the header column \"visa\\x0B\" differs from the field \"visa\" only in case or white "
+       "space\n", 1},
+      {"a long name, cut after 40 characters", "id,visa" + std::string(50, ' ') + "\n", "",
+       "quelbor-calc: line 1: the header column \"visa" + std::string(36, ' ') +
+           "\"... differs from the field \"visa\" only in case or white space\n", 1},
   };
   for (const BatchCase& c : cases) ExpectBatch(c);
 }
@@ -552,7 +583,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 // A write that comes up short, as on a disk that fills up, leaves the file
-// with the whole rows that fitted and none cut.
+// with the whole rows that fitted and none cut. A file size limit is such a
+// fault, whether SIGXFSZ was ignored before the program started or not.
 TEST(QuelborCalc, OutputCutShortEndsAtARowBoundary) {
   std::string in = kLoanHeader + "\n";
   std::string full = kLoanHeader + kLoanResults;
@@ -562,14 +594,268 @@ TEST(QuelborCalc, OutputCutShortEndsAtARowBoundary) {
   }
   const std::string path = testing::TempDir() + "quelbor_calc_cut_short.csv";
   constexpr size_t kLimit = 512;  // one block of ulimit -f
-  const Outcome outcome = RunCalc({"--csv"}, in, {path, 1});
-  const std::string written = ReadFile(path);
-  std::remove(path.c_str());
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, std::string("quelbor-calc: cannot write the output: ") + std::strerror(EFBIG) + "\n");
-  const size_t header = kLoanHeader.size() + kLoanResults.size();
-  const size_t row = 3 + kLoanRowOut.size();
-  EXPECT_EQ(written, full.substr(0, header + (kLimit - header) / row * row));
+  for (const bool ignored : {true, false}) {
+    SCOPED_TRACE(ignored ? "SIGXFSZ ignored" : "SIGXFSZ by default");
+    Redirect redirect{path, 1};
+    redirect.fileSizeSignalIgnored = ignored;
+    const Outcome outcome = RunCalc({"--csv"}, in, redirect);
+    const std::string written = ReadFile(path);
+    std::remove(path.c_str());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, std::string("quelbor-calc: cannot write the output: ") + std::strerror(EFBIG) + "\n");
+    const size_t header = kLoanHeader.size() + kLoanResults.size();
+    const size_t row = 3 + kLoanRowOut.size();
+    EXPECT_EQ(written, full.substr(0, header + (kLimit - header) / row * row));
+  }
+}
+
+// The count of whole rows at the start of CSV output whose rows end in LF
+// and hold no line break, and whether nothing follows them.
+struct WholeRows {
+  size_t count;
+  bool endsOnRow;
+};
+WholeRows CountRows(const std::string& out) {
+  const size_t count = static_cast<size_t>(std::count(out.begin(), out.end(), '\n'));
+  return {count, out.empty() || out.back() == '\n'};
+}
+
+// A row too long for its bound is a fault of the input, named with its line
+// and the option that raises the bound; the bound counts the line breaks
+// inside a row and not the line end that ends it.
+TEST(QuelborCalc, RowLongerThanTheBoundIsAnInputFault) {
+  const std::string header = "id,visa";
+  const std::string row = "1,abcdefghijklmn";  // 16 bytes
+  const std::string tooLong = "quelbor-calc: line 3: the row is longer than 16 bytes (--max-row-bytes raises the limit)\n";
+  const struct {
+    const char* name;
+    const char* bound;
+    std::string in;
+    int status;
+    size_t rows;  // written whole, the header counted
+    std::string err;
+  } cases[] = {
+      {"rows of the bound, CRLF", "16", header + "\r\n" + row + "\r\n" + row + "\r\n", 0, 3, ""},
+      {"rows of the bound, lone CR", "16", header + "\r" + row + "\r" + row + "\r", 0, 3, ""},
+      {"a row a byte longer", "16", header + "\n" + row + "\n" + row + "o\n" + row + "\n", 1, 2, tooLong},
+      {"a row a byte longer at the end of the input", "16", header + "\n" + row + "\n" + row + "o", 1, 2, tooLong},
+      {"a line break inside quotes counts", "16", header + "\n" + row + "\n\"1\n\",abcdefghijkl\n", 1, 2, tooLong},
+      {"the header", "6", header + "\n", 1, 0,
+       "quelbor-calc: line 1: the header is longer than 6 bytes (--max-row-bytes raises the limit)\n"},
+      {"the bound in KiB", "1K", "visa\n" + std::string(1024, 'n') + "\n" + std::string(1025, 'n') + "\n", 1, 2,
+       "quelbor-calc: line 3: the row is longer than 1024 bytes (--max-row-bytes raises the limit)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunCalc({"--csv", "--max-row-bytes", c.bound}, c.in);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.err, c.err);
+    const WholeRows rows = CountRows(outcome.out);
+    EXPECT_EQ(rows.count, c.rows);
+    EXPECT_TRUE(rows.endsOnRow);
+  }
+}
+
+// An endless line ends in an error, in memory of a few times the bound:
+// under a limit on the address space that a line kept whole would pass.
+// The timeout only guards against a hang.
+TEST(QuelborCalc, EndlessLineEndsAtTheBoundInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#endif
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--csv", "--max-row-bytes", "16M"},
+       "quelbor-calc: line 1: the header is longer than 16777216 bytes (--max-row-bytes raises the limit)\n"},
+      {{"--csv", "--json", "--max-row-bytes", "16M"},
+       "quelbor-calc: line 1: the header is longer than 16777216 bytes (--max-row-bytes raises the limit)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.size());
+    Redirect redirect;
+    redirect.stdinPath = "/dev/zero";
+    redirect.addressSpaceKib = 100000;
+    redirect.timeoutSeconds = 60;
+    const Outcome outcome = RunCalc(c.args, "", redirect);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, c.err);
+  }
+}
+
+// Memory running out is a fault of the row it happened in: the rows before
+// it are written whole, and the line is named. The cell would fit the bound
+// on rows, not the limit on the address space.
+TEST(QuelborCalc, OutOfMemoryIsAnInputFault) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit";
+#endif
+  const std::string huge(std::size_t{60} << 20, 'x');
+  const std::string before = kLoanHeader + "\n1," + kLoanRow + "\n2," + kLoanRow + "\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string in;
+    size_t rows;  // written whole, the header counted for CSV
+    std::string err;
+  } cases[] = {
+      {"a huge cell after two rows", {"--csv"}, before + "3,\"" + huge + "\",8,5,3000\n4," + kLoanRow + "\n", 3,
+       "quelbor-calc: line 4: not enough memory for the row\n"},
+      {"a huge plain cell after two rows", {"--csv"}, before + "3," + huge + ",8,5,3000\n", 3,
+       "quelbor-calc: line 4: not enough memory for the row\n"},
+      {"the same in JSON Lines", {"--csv", "--json"}, before + "3," + huge + ",8,5,3000\n", 2,
+       "quelbor-calc: line 4: not enough memory for the row\n"},
+      {"a huge header cell", {"--csv"}, "id," + huge + "\n1,2\n", 0,
+       "quelbor-calc: line 1: not enough memory for the header\n"},
+      {"a huge header cell in JSON Lines", {"--csv", "--json"}, "id," + huge + "\n1,2\n", 0,
+       "quelbor-calc: line 1: not enough memory for the header\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Redirect redirect;
+    redirect.addressSpaceKib = 100000;
+    const Outcome outcome = RunCalc(c.args, c.in, redirect);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, c.err);
+    const WholeRows rows = CountRows(outcome.out);
+    EXPECT_EQ(rows.count, c.rows);
+    EXPECT_TRUE(rows.endsOnRow);
+    EXPECT_EQ(outcome.out.substr(0, std::min<size_t>(outcome.out.size(), 2)), c.rows == 0 ? "" : c.args.size() == 1 ? "id" : "{\"");
+  }
+}
+
+// Starts quelbor-calc with `args` on these descriptors, which it gets as its
+// standard input, output and error, and with the stop signals at their
+// default actions however the test was started; returns its pid or -1.
+// The caller's other descriptors must be close-on-exec: a child holding
+// the read end of its own output would never see its reader go away.
+pid_t SpawnCalc(const std::vector<std::string>& args, int in, int out, int err) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  std::vector<std::string> words = {QUELBOR_CALC_PATH};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return spawned == 0 ? pid : -1;
+}
+
+// Reads `fd` until `got` holds `lines` line feeds or the writer closed it;
+// false when nothing came for a minute, which only guards against a hang.
+bool ReadLines(int fd, size_t lines, std::string& got) {
+  while (static_cast<size_t>(std::count(got.begin(), got.end(), '\n')) < lines) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 60000) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return n == 0;
+    got.append(buffer, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+std::string ReadToEnd(int fd) {
+  std::string got;
+  char buffer[65536];
+  for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) got.append(buffer, static_cast<size_t>(n));
+  return got;
+}
+
+// A producer that sends some rows and pauses has their results at once; a
+// stop then keeps every whole row that came and drops the one still open,
+// and the program ends by the signal. A closed terminal (SIGHUP) and
+// SIGPIPE sent by hand are stops like Ctrl+C.
+TEST(QuelborCalc, BatchAnswersRowsAsTheyComeAndAStopKeepsThem) {
+  std::string rows = kLoanHeader + "\n";
+  std::string answered = kLoanHeader + kLoanResults;
+  for (int i = 1; i <= 5; ++i) {
+    rows += std::to_string(i) + "," + kLoanRow + "\n";
+    answered += std::to_string(i) + "," + kLoanRowOut;
+  }
+  const struct {
+    int signal;
+    std::string open;  // sent after the whole rows
+  } cases[] = {
+      {SIGINT, ""},
+      {SIGTERM, "6,10000,8"},
+      {SIGHUP, "6,\"open\n"},
+      {SIGPIPE, "6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    int in[2], out[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    const pid_t pid = SpawnCalc({"--csv"}, in[0], out[1], STDERR_FILENO);
+    close(in[0]);
+    close(out[1]);
+    ASSERT_GT(pid, 0);
+    const std::string sent = rows + c.open;
+    ASSERT_EQ(write(in[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+    std::string got;
+    EXPECT_TRUE(ReadLines(out[0], 6, got)) << "no answer while the input paused";
+    kill(pid, c.signal);
+    got += ReadToEnd(out[0]);
+    close(in[1]);
+    close(out[0]);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == c.signal) << "status " << wstatus;
+    EXPECT_EQ(got, answered);
+  }
+}
+
+// A reader that went away ends the batch by SIGPIPE, with nothing on
+// standard error, as a pipeline expects.
+TEST(QuelborCalc, BatchWhoseReaderWentAwayEndsQuietly) {
+  std::string in = kLoanHeader + "\n";
+  for (int i = 0; i < 100000; ++i) in += "1," + kLoanRow + "\n";
+  const std::string inPath = testing::TempDir() + "quelbor_calc_reader_gone.csv";
+  {
+    std::ofstream file(inPath, std::ios::binary);
+    file << in;
+  }
+  for (const bool json : {false, true}) {
+    SCOPED_TRACE(json ? "JSON Lines" : "CSV");
+    int out[2], err[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    const int input = open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(input, 0);
+    std::vector<std::string> args = {"--csv"};
+    if (json) args.push_back("--json");
+    const pid_t pid = SpawnCalc(args, input, out[1], err[1]);
+    close(input);
+    close(out[1]);
+    close(err[1]);
+    ASSERT_GT(pid, 0);
+    std::string got;
+    EXPECT_TRUE(ReadLines(out[0], 1, got));
+    close(out[0]);
+    const std::string messages = ReadToEnd(err[0]);
+    close(err[0]);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == SIGPIPE) << "status " << wstatus;
+    EXPECT_EQ(messages, "");
+  }
+  std::remove(inPath.c_str());
 }
 
 // A stop request while the batch waits to write its first megabyte: the
@@ -588,33 +874,16 @@ TEST(QuelborCalc, StoppedBatchEndsAtARowBoundary) {
   for (const int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(strsignal(signal));
     int out[2];
-    ASSERT_EQ(pipe(out), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
     // A small pipe fills long before the first block of rows is written.
     fcntl(out[0], F_SETPIPE_SZ, 4096);
     const int pipeSize = fcntl(out[0], F_GETPIPE_SZ);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, inPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    // However this test is started, the child begins with the default actions.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGINT);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    char program[] = QUELBOR_CALC_PATH;
-    char option[] = "--csv";
-    char* argv[] = {program, option, nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program, &actions, &attributes, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const int input = open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(input, 0);
+    const pid_t pid = SpawnCalc({"--csv"}, input, out[1], STDERR_FILENO);
+    close(input);
     close(out[1]);
+    ASSERT_GT(pid, 0);
 
     // A full pipe means the child is inside the write of its first block.
     int pending = 0;
@@ -672,6 +941,12 @@ TEST(QuelborCalc, StrictScenarioRefusesAFieldThatIsNotOneNumber) {
       {{"--other", "0x1A"}, "--other: \"0x1A\" is not one decimal number\n"},
       {{"--child", "-"}, "--child: \"-\" is not one decimal number\n"},
       {{"--student", "1.5.3"}, "--student: \"1.5.3\" is not one decimal number\n"},
+      // The conversion reads them as 1, yet an exponent letter needs digits.
+      {{"--car", "1e"}, "--car: \"1e\" is not one decimal number\n"},
+      {{"--car", "1e+"}, "--car: \"1e+\" is not one decimal number\n"},
+      {{"--car", "1E-"}, "--car: \"1E-\" is not one decimal number\n"},
+      {{"--car", "."}, "--car: \".\" is not one decimal number\n"},
+      {{"--car", "e5"}, "--car: \"e5\" is not one decimal number\n"},
       {{"--mastercard", "1\n2\"\\"}, "--mastercard: \"1\\x0A2\\\"\\\\\" is not one decimal number\n"},
       {{"--store-credit-1", std::string(45, '7')},
        "--store-credit-1: \"" + std::string(40, '7') + "\"... is longer than the 9 characters that count\n"},
@@ -693,9 +968,7 @@ TEST(QuelborCalc, StrictScenarioRefusesAFieldThatIsNotOneNumber) {
 // What --strict lets through is calculated exactly as without it.
 TEST(QuelborCalc, StrictScenarioCalculatesWhatItAccepts) {
   const char* const accepted[] = {
-      "50", "  50", "\t-3.25", "5.", ".5", "+0", "123456789", "1e3", "1E-3",
-      // A dangling exponent letter is read as part of the number.
-      "1e", "2E+",
+      "50", "  50", "\t-3.25", "5.", ".5", "+0", "123456789", "1e3", "1E-3", "-.5e+2",
       // Out of range, yet one decimal number: its value is the conversion's.
       "1e99999", "",
   };
@@ -737,7 +1010,8 @@ TEST(QuelborCalc, StrictBatchWritesARefusedRowWithItsReasons) {
        resultsHeader + "1,10000,8,5,3000,50,50,202.76,You can afford this loan.,\n", "", 0},
       {"a fault after a refused row is the worse failure",
        header + "\n1,1e,8,5,3000,$5\n2,\"open\n",
-       resultsHeader + "1,1e,8,5,3000,$5,,,,\"visa: \"\"$5\"\" is not one decimal number\"\n",
+       resultsHeader + "1,1e,8,5,3000,$5,,,,\"principal: \"\"1e\"\" is not one decimal number|"
+                       "visa: \"\"$5\"\" is not one decimal number\"\n",
        "quelbor-calc: line 3: unterminated quoted cell\n", 1},
   };
   for (const auto& c : cases) {
@@ -751,10 +1025,8 @@ TEST(QuelborCalc, StrictBatchWritesARefusedRowWithItsReasons) {
 
 // strtod reads the same decimal grammar, so where it ends is where --strict
 // must: on seeded random texts of number-like bytes, a text passes exactly
-// when strtod reads it to its end. Left out: a dangling exponent letter or
-// sign ("1e", "2E+"), which the conversion reads and strtod does not, and
-// texts that strtod reads as a word or in hexadecimal, which the alphabet
-// cannot make.
+// when strtod reads it to its end. Texts that strtod reads as a word or in
+// hexadecimal are left out: the alphabet cannot make them.
 TEST(QuelborCalc, StrictAgreesWithStrtodOnWhereTheNumberEnds) {
   const char alphabet[] = "0123456789.eE+- \t,";
   std::mt19937 random(8);
@@ -765,10 +1037,7 @@ TEST(QuelborCalc, StrictAgreesWithStrtodOnWhereTheNumberEnds) {
     for (int i = 0; i < length; ++i) {
       text += alphabet[std::uniform_int_distribution<size_t>(0, sizeof alphabet - 2)(random)];
     }
-    char* end = nullptr;
-    std::strtod(text.c_str(), &end);
-    const bool danglingExponent = *end == 'e' || *end == 'E';
-    if (!danglingExponent) texts.push_back(text);
+    texts.push_back(text);
   }
   std::string in = "n,visa\n";
   for (size_t i = 0; i < texts.size(); ++i) in += std::to_string(i) + ",\"" + texts[i] + "\"\n";
@@ -915,7 +1184,7 @@ TEST(QuelborCalc, JsonBatchWritesOneObjectPerRow) {
        "quelbor-calc: line 1: the header has the column \"id\" twice (or a name that is the same once invalid "
        "UTF-8 is replaced), which JSON keys cannot repeat\n", 1},
       {"two names that are one key once replaced", {"--csv", "--json"}, "a\xFE,a\xFF,visa\n1,2\n", "",
-       "quelbor-calc: line 1: the header has the column \"a\xFF\" twice (or a name that is the same once invalid "
+       "quelbor-calc: line 1: the header has the column \"a\\xFF\" twice (or a name that is the same once invalid "
        "UTF-8 is replaced), which JSON keys cannot repeat\n", 1},
   };
   for (const auto& c : cases) {
