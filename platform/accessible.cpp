@@ -107,21 +107,17 @@ class StaticAccessible : public QAccessibleWidget {
   }
 };
 
-// An edit field: its text, caret and selection as the line edit holds them,
-// editable unless ES_READONLY, which the toolkit's own interface ignores. Its
-// name and label come from the toolkit, as NameControls set them.
-class EditAccessible : public QAccessibleWidget,
-                       public QAccessibleTextInterface,
-                       public QAccessibleEditableTextInterface {
+// A read-only edit (ES_READONLY, the results): its text, caret and selection
+// as the line edit holds them, and no way to change them. The toolkit's own
+// interface, which serves the other edits, would offer editing here too.
+class ReadOnlyEditAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
-  explicit EditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {
+  explicit ReadOnlyEditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {
     addControllingSignal(QStringLiteral("textChanged(QString)"));
   }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::EditableTextInterface && !Edit()->isReadOnly())
-      return static_cast<QAccessibleEditableTextInterface*>(this);
     return QAccessibleWidget::interface_cast(type);
   }
 
@@ -131,17 +127,12 @@ class EditAccessible : public QAccessibleWidget,
   }
 
   void setText(QAccessible::Text t, const QString& text) override {
-    if (t != QAccessible::Value) return QAccessibleWidget::setText(t, text);
-    if (!Edit()->isReadOnly()) Edit()->setText(text);
+    if (t != QAccessible::Value) QAccessibleWidget::setText(t, text);
   }
 
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
-    if (Edit()->isReadOnly()) {
-      state.readOnly = true;
-    } else {
-      state.editable = true;
-    }
+    state.readOnly = true;
     state.selectableText = true;
     return state;
   }
@@ -191,17 +182,6 @@ class EditAccessible : public QAccessibleWidget,
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
     *startOffset = *endOffset = offset;
     return QString();
-  }
-
-  // Editable text.
-  void deleteText(int startOffset, int endOffset) override {
-    Edit()->setText(Edit()->text().remove(startOffset, endOffset - startOffset));
-  }
-  void insertText(int offset, const QString& text) override {
-    Edit()->setText(Edit()->text().insert(offset, text));
-  }
-  void replaceText(int startOffset, int endOffset, const QString& text) override {
-    Edit()->setText(Edit()->text().replace(startOffset, endOffset - startOffset, text));
   }
 
  private:
@@ -293,7 +273,10 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
   auto* widget = static_cast<QWidget*>(object);
   if (widget->property("dialogWindow").toBool()) return new DialogAccessible(widget);
   if (!IsTemplateControl(widget)) return nullptr;
-  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return new EditAccessible(edit);
+  // By the template's style, which the control carries from its first
+  // moment: the toolkit may ask before the edit is made read-only.
+  if (auto* edit = qobject_cast<QLineEdit*>(widget))
+    return (ControlStyle(edit) & ES_READONLY) != 0 ? new ReadOnlyEditAccessible(edit) : nullptr;
   if (auto* label = qobject_cast<QLabel*>(widget)) return new StaticAccessible(label);
   // A group frame is a plain widget to the toolkit; its name is set below.
   if (IsShade(widget)) return new QAccessibleWidget(widget, QAccessible::Grouping);

@@ -63,6 +63,13 @@ void MarkControl(QWidget* control, const DLGITEM& item) {
   if (item.AccessibleName != nullptr) control->setAccessibleName(FromWindowText(item.AccessibleName));
 }
 
+// Statics and group frames take neither the mouse nor the focus: a click
+// goes through to what lies beneath.
+void MakeInert(QWidget* control) {
+  control->setAttribute(Qt::WA_TransparentForMouseEvents);
+  control->setFocusPolicy(Qt::NoFocus);
+}
+
 class EditControl : public QLineEdit {
  public:
   EditControl(const DLGITEM& item, QWidget* parent)
@@ -201,10 +208,9 @@ class StaticControl : public QLabel {
  public:
   StaticControl(const DLGITEM& item, QWidget* parent) : QLabel(parent), style_(item.Style) {
     MarkControl(this, item);
+    MakeInert(this);
     setTextFormat(Qt::PlainText);
     setText(FromWindowText(item.Text));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
   }
 
  protected:
@@ -260,8 +266,7 @@ class ShadeControl : public QWidget {
  public:
   ShadeControl(const DLGITEM& item, QWidget* parent) : QWidget(parent), style_(item.Style) {
     MarkControl(this, item);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
+    MakeInert(this);
   }
 
  protected:
