@@ -300,8 +300,6 @@ void NameControls(QWidget* client) {
     if (!IsEdit(control) || !control->accessibleName().isEmpty()) continue;
     if (QLabel* label = LabelBefore(control, controls)) labelled.emplace_back(control, label);
   }
-  std::sort(labelled.begin(), labelled.end(),
-            [](const auto& a, const auto& b) { return ReadsBefore(a.first, b.first); });
   for (const auto& [edit, label] : labelled) {
     const QString name = LabelName(WindowTextOf(label));
     const auto same = [&name](const auto& entry) { return LabelName(WindowTextOf(entry.second)) == name; };

@@ -363,7 +363,9 @@ TEST_F(TMainDlgTest, ClearOnAnEmptyDialogChangesNothing) {
   EXPECT_TRUE(Events().empty());
 }
 
-TEST_F(TMainDlgTest, PastedLongTextIsCutToTheVisibleWidthAndReadAsItsFirstNine) {
+// Where the cut falls is the width rule's (its table is below); here it only
+// has to leave more than nine digits, of which the calculation reads nine.
+TEST_F(TMainDlgTest, PastedLongTextIsReadAsItsFirstNine) {
   ModalWatcher watcher;
   QString digits;
   for (int i = 0; i < 300; ++i) digits += QChar(u'1' + i % 9);
