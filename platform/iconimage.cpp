@@ -2,6 +2,7 @@
 #include "iconimage.h"
 
 #include <cassert>
+#include <cstdio>
 
 DWORD IconPixel(const ICONIMAGE& image, int x, int y) {
   assert(x >= 0 && x < image.Width && y >= 0 && y < image.Height);
@@ -26,4 +27,36 @@ const ICONIMAGE* BestIconImage(const ICONGROUP& group, int screenDepth) {
     else if (!fits && !bestFits && image.BitsPerPixel < best->BitsPerPixel) best = &image;
   }
   return best;
+}
+
+// One <rect> per run of equal pixels in a row keeps the text small and
+// leaves no seams between neighbouring squares.
+std::string IconSvg(const ICONIMAGE& image) {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+                "viewBox=\"0 0 %d %d\" shape-rendering=\"crispEdges\">\n",
+                image.Width, image.Height, image.Width, image.Height);
+  std::string svg = line;
+  for (int y = 0; y < image.Height; ++y) {
+    int x = 0;
+    while (x < image.Width) {
+      const DWORD argb = IconPixel(image, x, y);
+      int end = x + 1;
+      while (end < image.Width && IconPixel(image, end, y) == argb) ++end;
+      if (argb != 0) {
+        std::snprintf(line, sizeof line, "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"#%06lx\"/>\n", x,
+                      y, end - x, static_cast<unsigned long>(argb & 0xFFFFFFUL));
+        svg += line;
+      }
+      x = end;
+    }
+  }
+  return svg + "</svg>\n";
+}
+
+const ICONIMAGE* ColourIconImage(const ICONGROUP& group) {
+  for (int i = 0; i < group.ImageCount; ++i)
+    if (group.Images[i].BitsPerPixel == 4) return &group.Images[i];
+  return nullptr;
 }

@@ -1,7 +1,10 @@
-// The pixels of an icon resource image, and the image of a group that a
-// display shows.
+// The pixels of an icon resource image, the image of a group that a display
+// shows, and an image as SVG text. No toolkit: the page's build draws its
+// favicon with these too.
 #ifndef QUELBOR_PLATFORM_ICONIMAGE_H
 #define QUELBOR_PLATFORM_ICONIMAGE_H
+
+#include <string>
 
 #include "resource.h"
 
@@ -13,5 +16,12 @@ DWORD IconPixel(const ICONIMAGE& image, int x, int y);
 // The group's image a display of screenDepth bits per pixel shows: the
 // deepest one the display can show, else the shallowest.
 const ICONIMAGE* BestIconImage(const ICONGROUP& group, int screenDepth);
+
+// The image as an SVG document of its own size, one square per pixel and
+// nothing where it is transparent, crisp at any scale.
+std::string IconSvg(const ICONIMAGE& image);
+
+// The 16-colour image of `group`, or nullptr.
+const ICONIMAGE* ColourIconImage(const ICONGROUP& group);
 
 #endif

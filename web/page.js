@@ -129,6 +129,22 @@
     }
   }
 
+  // Tab and Shift+Tab go round the open box's own controls: a modal box keeps
+  // the focus until it closes, where the browser would pass it on to its
+  // own toolbar or to the page behind.
+  function KeepFocusInBox(event) {
+    const box = document.querySelector('dialog[open]');
+    if (event.key !== 'Tab' || box === null) return;
+    const stops = Array.from(box.querySelectorAll('button, input, a[href], [tabindex]'))
+      .filter((element) => !element.disabled && element.tabIndex >= 0);
+    event.preventDefault();
+    if (stops.length === 0) return;
+    const at = stops.indexOf(document.activeElement);
+    const step = event.shiftKey ? stops.length - 1 : 1;
+    stops[at < 0 ? 0 : (at + step) % stops.length].focus();
+  }
+  document.addEventListener('keydown', KeepFocusInBox);
+
   // Focus goes into the box and, once the last box is closed, back where it was.
   async function WithFocusReturned(run) {
     const focused = document.activeElement;

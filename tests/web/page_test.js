@@ -2,7 +2,7 @@
 // worked examples, the warnings one box at a time, Clear, Tab, Enter, the
 // mnemonics, the About box, the fields' room for typing against the desktop
 // dialog's, and the narrow layout. Saves a picture of the page.
-// Usage: node page_test.js <site dir> <picture dir> <web_field_probe>
+// Usage: node page_test.js <site dir> <picture dir> <web_field_probe> <desktop icon SVG>
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -14,7 +14,7 @@ const { pathToFileURL } = require('node:url');
 const { LaunchChromium } = require('./browser.js');
 const { LoadModule, Calculate, kWarning } = require('./module.js');
 
-const [siteDir, pictureDir, probePath] = process.argv.slice(2);
+const [siteDir, pictureDir, probePath, desktopIconPath] = process.argv.slice(2);
 const pageUrl = pathToFileURL(path.resolve(siteDir || '.', 'index.html')).href;
 
 const kInputIds = ['visa', 'mastercard', 'car', 'storecr1', 'storecr2', 'storecr3', 'student', 'child',
@@ -360,6 +360,39 @@ Case('Help/About shows the About texts in a modal box and gives the focus back',
   assert.deepEqual(await InputValues(page), ['5', ...Array(12).fill('')]);
 });
 
+// Where the browser alone would move on to its toolbar or to the page
+// behind, the open box keeps the focus, on its own controls.
+Case('Tab and Shift+Tab keep the focus inside an open box', async (browser) => {
+  const page = await OpenPage(browser);
+  const FocusInOpenBox = () => page.evaluate(() => {
+    const box = document.querySelector('dialog[open]');
+    return box !== null && box.contains(document.activeElement) && document.activeElement.textContent;
+  });
+  const openers = [
+    ['warning', () => page.click('#calculate')],
+    ['about-box', async () => {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('KeyH');
+      await page.keyboard.up('Alt');
+    }],
+  ];
+  for (const [id, open] of openers) {
+    await open();
+    await page.waitForSelector(`#${id}[open]`);
+    for (const keys of [['Tab'], ['Tab'], ['Shift', 'Tab'], ['Tab'], ['Shift', 'Tab']]) {
+      for (const key of keys.slice(0, -1)) await page.keyboard.down(key);
+      await page.keyboard.press(keys[keys.length - 1]);
+      for (const key of keys.slice(0, -1)) await page.keyboard.up(key);
+      assert.equal(await FocusInOpenBox(), 'OK', `${id}: ${keys.join('+')}`);
+    }
+    await page.keyboard.press('Escape');
+    // The first of four warnings is answered; the next opens at once.
+    if (id === 'warning') await AnswerBoxes(page, 3, 1);
+    await page.waitForFunction((boxId) => !document.getElementById(boxId).open, {}, id);
+  }
+  await page.close();
+});
+
 Case('below 480 px the columns stack in the same order', async (browser) => {
   for (const [width, stacked] of [[800, false], [400, true], [320, true]]) {
     const page = await OpenPage(browser, width);
@@ -377,11 +410,15 @@ Case('below 480 px the columns stack in the same order', async (browser) => {
   }
 });
 
+// Every file the page asks for is there, its favicon included, which is the
+// desktop's icon file byte for byte.
 Case('the page works from a plain static server as from a file', async (browser) => {
-  const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript' };
+  const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.svg': 'image/svg+xml' };
+  const missing = [];
   const server = http.createServer((request, response) => {
     const file = path.join(siteDir, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
     fs.readFile(file.endsWith(path.sep) ? path.join(file, 'index.html') : file, (error, data) => {
+      if (error) missing.push(request.url);
       response.writeHead(error ? 404 : 200, { 'Content-Type': types[path.extname(file)] || 'text/html' });
       response.end(error ? '' : data);
     });
@@ -395,6 +432,18 @@ Case('the page works from a plain static server as from a file', async (browser)
     await page.click('#calculate');
     await page.waitForFunction(() => document.getElementById('solution').value !== '');
     assert.deepEqual(await Results(page), ['250', '202.76', kAffordable]);
+    const icon = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="icon"]');
+      const response = await fetch(link.href);
+      const image = new Image();
+      image.src = link.href;
+      await image.decode();
+      return { status: response.status, text: await response.text(), width: image.naturalWidth };
+    });
+    assert.equal(icon.status, 200);
+    assert.equal(icon.text, fs.readFileSync(desktopIconPath, 'utf8'));
+    assert.equal(icon.width, 32);
+    assert.deepEqual(missing, [], 'every file the page asked for is served');
     await page.close();
   } finally {
     server.close();
