@@ -524,9 +524,11 @@ TEST(QuelborCalc, BatchLongerThanItsBuffersKeepsEveryRow) {
 TEST(QuelborCalc, BatchReadsTheNamedFile) {
   const std::string good = kLoanHeader + "\n1," + kLoanRow + "\n";
   const std::string goodOut = kLoanHeader + kLoanResults + "1," + kLoanRowOut;
+  // Named for this process: other runs of the suite may share the directory.
   const std::string dir = testing::TempDir();
-  const std::string goodPath = dir + "quelbor_calc_good.csv";
-  const std::string badPath = dir + "quelbor_calc_bad.csv";
+  const std::string tag = std::to_string(getpid());
+  const std::string goodPath = dir + "quelbor_calc_good_" + tag + ".csv";
+  const std::string badPath = dir + "quelbor_calc_bad_" + tag + ".csv";
   std::ofstream(goodPath, std::ios::binary) << good;
   std::ofstream(badPath, std::ios::binary) << good << "2,\"open\n";
   struct Case {
@@ -542,8 +544,8 @@ TEST(QuelborCalc, BatchReadsTheNamedFile) {
       {{"--strict", "--csv", "-"}, good, 0, goodOut, ""},
       {{"--csv", "--strict"}, good, 0, goodOut, ""},
       {{"--csv", badPath}, "", 1, goodOut, "quelbor-calc: " + badPath + ": line 3: unterminated quoted cell\n"},
-      {{"--csv", dir + "quelbor_calc_absent.csv"}, "", 1, "",
-       "quelbor-calc: cannot open " + dir + "quelbor_calc_absent.csv: No such file or directory\n"},
+      {{"--csv", dir + "quelbor_calc_absent_" + tag + ".csv"}, "", 1, "",
+       "quelbor-calc: cannot open " + dir + "quelbor_calc_absent_" + tag + ".csv: No such file or directory\n"},
       {{"--csv", dir}, "", 1, "", "quelbor-calc: " + dir + ": cannot read the input: Is a directory\n"},
   };
   for (const Case& c : cases) {
