@@ -208,7 +208,8 @@
     if (running) return;
     running = true;
     try {
-      const steps = RunCalculation(await moduleReady);
+      const module = await moduleReady;
+      const steps = RunCalculation(module);
       await WithFocusReturned(async () => {
         for (const step of steps) {
           if (step.field === kWarning) {
@@ -221,6 +222,8 @@
           }
         }
       });
+      // What the page shows below the dialog asks the module of the same run.
+      dialog.dispatchEvent(new CustomEvent('calculated', { detail: module }));
     } finally {
       running = false;
     }

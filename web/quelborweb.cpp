@@ -2,11 +2,15 @@
 // run does to them is recorded as steps for the page to replay.
 #include "quelborweb.h"
 
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "calculation.h"
+#include "maxprinciple.h"
+#include "schedule.h"
 
 namespace {
 
@@ -51,6 +55,17 @@ class RecordedFields : public quelbor::FieldOperations {
 };
 
 RecordedFields fields;
+quelbor::LoanInputs lastInputs{};  // what the last run read
+bool calculated = false;
+
+// The figures below the dialog, of the last run and of its last schedule.
+char shareText[quelbor::kShareTextSize];
+char maxPrincipleText[quelbor::kCentsTextSize];
+char totalPaidText[quelbor::kSignedCentsTextSize];
+char totalInterestText[quelbor::kSignedCentsTextSize];
+const char* scheduleRefusal = "";
+std::vector<quelbor::ScheduleRow> scheduleRows;
+std::string rowText;
 
 const Step* StepAt(int step) {
   const std::vector<Step>& steps = fields.Steps();
@@ -74,7 +89,8 @@ extern "C" char* quelbor_web_field(int field) { return IsInput(field) ? fields.B
 
 extern "C" int quelbor_web_calculate(void) {
   fields.Begin();
-  quelbor::Calculate(fields);
+  lastInputs = quelbor::Calculate(fields);
+  calculated = true;
   return static_cast<int>(fields.Steps().size());
 }
 
@@ -86,4 +102,51 @@ extern "C" int quelbor_web_step_field(int step) {
 extern "C" const char* quelbor_web_step_text(int step) {
   const Step* found = StepAt(step);
   return found != nullptr ? found->text.c_str() : "";
+}
+
+extern "C" const char* quelbor_web_share(void) {
+  shareText[0] = '\0';
+  const quelbor::LoanFigures figures = quelbor::ComputeFigures(lastInputs);
+  if (calculated && figures.verdict != quelbor::Verdict::kNone) quelbor::FormatSharePercent(figures.percentnum, shareText);
+  return shareText;
+}
+
+extern "C" const char* quelbor_web_max_principle(void) {
+  maxPrincipleText[0] = '\0';
+  const std::optional<std::uint64_t> cents = calculated ? quelbor::FindMaxPrinciple(lastInputs) : std::nullopt;
+  if (cents) quelbor::FormatCents(*cents, maxPrincipleText);
+  return maxPrincipleText;
+}
+
+extern "C" int quelbor_web_schedule(void) {
+  totalPaidText[0] = totalInterestText[0] = '\0';
+  scheduleRefusal = "";
+  scheduleRows.clear();
+  if (!calculated) return 0;
+  const quelbor::ScheduleTotals totals = quelbor::BuildSchedule(lastInputs, &scheduleRows);
+  if (totals.outcome != quelbor::ScheduleOutcome::kListed) {
+    scheduleRefusal = quelbor::ScheduleRefusal(totals.outcome);
+    return 0;
+  }
+  quelbor::FormatSignedCents(totals.totalPaidCents, totalPaidText);
+  quelbor::FormatSignedCents(totals.totalInterestCents, totalInterestText);
+  return totals.paymentCount;
+}
+
+extern "C" const char* quelbor_web_schedule_refusal(void) { return scheduleRefusal; }
+extern "C" const char* quelbor_web_total_paid(void) { return totalPaidText; }
+extern "C" const char* quelbor_web_total_interest(void) { return totalInterestText; }
+
+extern "C" const char* quelbor_web_schedule_row(int row) {
+  rowText.clear();
+  if (row < 0 || static_cast<std::size_t>(row) >= scheduleRows.size()) return rowText.c_str();
+  const quelbor::ScheduleRow& r = scheduleRows[static_cast<std::size_t>(row)];
+  rowText = std::to_string(r.number);
+  char amount[quelbor::kSignedCentsTextSize];
+  for (const std::int64_t cents : {r.paymentCents, r.interestCents, r.principalCents, r.balanceCents}) {
+    quelbor::FormatSignedCents(cents, amount);
+    rowText += ' ';
+    rowText += amount;
+  }
+  return rowText.c_str();
 }

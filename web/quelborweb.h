@@ -46,6 +46,35 @@ int quelbor_web_step_field(int step);
 // The text of step `step`, zero-terminated; the empty text out of range.
 const char* quelbor_web_step_text(int step);
 
+// What the page shows below the dialog about the loan of the last run,
+// each text zero-terminated and readable until the next run.
+
+// The share of income as a percentage with two decimals ("15.09"), or ""
+// where the run has no verdict.
+const char* quelbor_web_share(void);
+
+// The largest affordable principal with every other field as the run read
+// it, in whole cents with two decimals ("40934.54"), or "" where none is.
+const char* quelbor_web_max_principle(void);
+
+// Lists the schedule of the last run's loan and returns its number of
+// payments, or 0 where it has none, for the reason
+// quelbor_web_schedule_refusal gives.
+int quelbor_web_schedule(void);
+
+// Why the last listed schedule is empty, or "".
+const char* quelbor_web_schedule_refusal(void);
+
+// The last listed schedule's total paid and total interest with two
+// decimals, or "" where it has none.
+const char* quelbor_web_total_paid(void);
+const char* quelbor_web_total_interest(void);
+
+// Row `row` (from 0) of the last listed schedule as five texts separated by
+// spaces: number, payment, interest, principal repaid, balance after; "" out
+// of range.
+const char* quelbor_web_schedule_row(int row);
+
 #ifdef __cplusplus
 }
 #endif

@@ -46,4 +46,26 @@ async function LaunchChromium() {
   return browser;
 }
 
-module.exports = { LaunchChromium };
+// Runs each case ({ name, run(browser) }) in one browser, reporting each, and
+// sets the exit code from them.
+async function RunCases(cases) {
+  const browser = await LaunchChromium();
+  let failed = 0;
+  try {
+    for (const { name, run } of cases) {
+      try {
+        await run(browser);
+        console.log(`ok   ${name}`);
+      } catch (error) {
+        ++failed;
+        console.log(`FAIL ${name}\n${error.stack}`);
+      }
+    }
+  } finally {
+    await browser.close();
+  }
+  console.log(`${cases.length - failed} of ${cases.length} cases passed`);
+  process.exitCode = failed === 0 ? 0 : 1;
+}
+
+module.exports = { LaunchChromium, RunCases };

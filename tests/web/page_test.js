@@ -11,7 +11,7 @@ const fs = require('node:fs');
 const http = require('node:http');
 const path = require('node:path');
 const { pathToFileURL } = require('node:url');
-const { LaunchChromium } = require('./browser.js');
+const { RunCases } = require('./browser.js');
 const { LoadModule, Calculate, kWarning } = require('./module.js');
 
 const [siteDir, pictureDir, probePath, desktopIconPath] = process.argv.slice(2);
@@ -466,23 +466,7 @@ Case('saves a picture of the page after the first example', async (browser) => {
 async function Main() {
   if (!siteDir || !pictureDir || !probePath) throw new Error('usage: page_test.js <site dir> <picture dir> <web_field_probe>');
   wasm = await LoadModule(path.resolve(siteDir, 'quelbor.js'));
-  const browser = await LaunchChromium();
-  let failed = 0;
-  try {
-    for (const { name, run } of cases) {
-      try {
-        await run(browser);
-        console.log(`ok   ${name}`);
-      } catch (error) {
-        ++failed;
-        console.log(`FAIL ${name}\n${error.stack}`);
-      }
-    }
-  } finally {
-    await browser.close();
-  }
-  console.log(`${cases.length - failed} of ${cases.length} cases passed`);
-  process.exitCode = failed === 0 ? 0 : 1;
+  await RunCases(cases);
 }
 
 Main().catch((error) => {

@@ -1,0 +1,181 @@
+// Below the dialog, the loan of the last Calculate in numbers: the share of
+// income, the largest affordable principal, the totals, a chart and the
+// schedule; and a link whose fragment holds the typed texts, which fill the
+// fields when the page opens from it. Nothing leaves the page.
+'use strict';
+
+(function () {
+  const kSvg = 'http://www.w3.org/2000/svg';
+  const kChartWidth = 600;
+  const kChartHeight = 240;
+  const kMargin = { left: 70, right: 12, top: 12, bottom: 28 };
+
+  const dialog = document.getElementById('dialog');
+  const inputs = Array.from(dialog.querySelectorAll('input'));
+  const region = document.getElementById('loan');
+  const announce = document.getElementById('loan-announce');
+  const chart = document.getElementById('loan-chart');
+  const chartFigure = document.getElementById('loan-chart-figure');
+  const toggle = document.getElementById('loan-toggle');
+  const scheduleBox = document.getElementById('loan-schedule');
+  const rowsBody = document.getElementById('loan-rows');
+  const link = document.getElementById('loan-link');
+
+  function ReadText(module, address) {
+    let text = '';
+    for (let at = address; module.HEAPU8[at] !== 0; ++at) text += String.fromCharCode(module.HEAPU8[at]);
+    return text;
+  }
+
+  function Show(id, text) {
+    document.getElementById(id).textContent = text;
+  }
+
+  // --- The chart: balance after each payment and interest paid so far -------
+
+  function SvgElement(name, attributes, text) {
+    const element = document.createElementNS(kSvg, name);
+    for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, String(value));
+    if (text !== undefined) element.textContent = text;
+    return element;
+  }
+
+  function DrawChart(rows) {
+    chart.replaceChildren();
+    let interestPaid = 0;
+    const balance = [];
+    const interest = [];
+    for (const row of rows) {
+      interestPaid += Math.round(Number(row[2]) * 100);
+      balance.push(Number(row[4]));
+      interest.push(interestPaid / 100);
+    }
+    const values = [0, Number(rows[0][4]) + Number(rows[0][3]), ...balance, ...interest];
+    const top = Math.max(...values);
+    const bottom = Math.min(...values);
+    const span = top - bottom || 1;
+    const plotWidth = kChartWidth - kMargin.left - kMargin.right;
+    const plotHeight = kChartHeight - kMargin.top - kMargin.bottom;
+    const X = (index) => kMargin.left + (rows.length === 1 ? plotWidth : (index * plotWidth) / (rows.length - 1));
+    const Y = (value) => kMargin.top + ((top - value) * plotHeight) / span;
+    const Points = (series) => series.map((value, index) => X(index).toFixed(1) + ',' + Y(value).toFixed(1)).join(' ');
+
+    chart.append(
+      SvgElement('line', { class: 'axis', x1: kMargin.left, y1: Y(0), x2: kMargin.left + plotWidth, y2: Y(0) }),
+      SvgElement('line', { class: 'axis', x1: kMargin.left, y1: kMargin.top, x2: kMargin.left,
+                           y2: kMargin.top + plotHeight }),
+      SvgElement('text', { class: 'label', x: kMargin.left - 6, y: Y(top) + 4, 'text-anchor': 'end' }, top.toFixed(2)),
+      SvgElement('text', { class: 'label', x: kMargin.left - 6, y: Y(0) + 4, 'text-anchor': 'end' }, '0'),
+      SvgElement('text', { class: 'label', x: X(0), y: kChartHeight - 8 }, '1'),
+      SvgElement('text', { class: 'label', x: X(rows.length - 1), y: kChartHeight - 8, 'text-anchor': 'end' },
+                 'payment ' + rows.length),
+      SvgElement('polyline', { class: 'balance', points: Points(balance) }),
+      SvgElement('polyline', { class: 'interest', points: Points(interest) }),
+    );
+    if (bottom < 0) {
+      chart.append(SvgElement('text', { class: 'label', x: kMargin.left - 6, y: Y(bottom) + 4, 'text-anchor': 'end' },
+                              bottom.toFixed(2)));
+    }
+  }
+
+  // --- The schedule table -----------------------------------------------------
+
+  function FillTable(rows) {
+    const fragment = document.createDocumentFragment();
+    for (const row of rows) {
+      const line = document.createElement('tr');
+      row.forEach((text, column) => {
+        const cell = document.createElement(column === 0 ? 'th' : 'td');
+        if (column === 0) cell.scope = 'row';
+        cell.textContent = text;
+        line.append(cell);
+      });
+      fragment.append(line);
+    }
+    rowsBody.replaceChildren(fragment);
+  }
+
+  function SetCollapsed(collapsed) {
+    toggle.setAttribute('aria-expanded', String(!collapsed));
+    scheduleBox.classList.toggle('collapsed', collapsed);
+  }
+  toggle.addEventListener('click', () => SetCollapsed(toggle.getAttribute('aria-expanded') === 'true'));
+
+  // --- The region after each Calculate ---------------------------------------
+
+  function Update(module) {
+    const share = ReadText(module, module._quelbor_web_share());
+    if (share === '') {
+      region.hidden = true;
+      announce.textContent = '';
+      return;
+    }
+    const maxPrinciple = ReadText(module, module._quelbor_web_max_principle());
+    const count = module._quelbor_web_schedule();
+    const paid = ReadText(module, module._quelbor_web_total_paid());
+    const interest = ReadText(module, module._quelbor_web_total_interest());
+    const refusal = ReadText(module, module._quelbor_web_schedule_refusal());
+    const rows = [];
+    for (let row = 0; row < count; ++row) rows.push(ReadText(module, module._quelbor_web_schedule_row(row)).split(' '));
+
+    Show('loan-share', share + ' %');
+    Show('loan-max', maxPrinciple === '' ? 'none' : maxPrinciple);
+    Show('loan-paid', paid === '' ? 'none' : paid);
+    Show('loan-interest', interest === '' ? 'none' : interest);
+    Show('loan-refusal', refusal === '' ? '' : 'No schedule: ' + refusal + '.');
+    chartFigure.hidden = rows.length === 0;
+    scheduleBox.parentElement.hidden = rows.length === 0;
+    if (rows.length > 0) {
+      DrawChart(rows);
+      FillTable(rows);
+      Show('loan-chart-caption', 'Balance after each of the ' + rows.length + ' payments and interest paid so far. ' +
+                                 'The schedule of payments below lists every figure.');
+    }
+    region.hidden = false;
+    announce.textContent = 'Share of income ' + share + ' %. Largest affordable principal ' +
+                           (maxPrinciple === '' ? 'none' : maxPrinciple) + '. Total paid ' +
+                           (paid === '' ? 'none' : paid) + ', total interest ' + (interest === '' ? 'none' : interest) +
+                           '.' + (refusal === '' ? '' : ' No schedule: ' + refusal + '.');
+  }
+
+  dialog.addEventListener('calculated', (event) => Update(event.detail));
+  document.getElementById('clear').addEventListener('click', () => {
+    region.hidden = true;
+    announce.textContent = '';
+  });
+
+  // --- The link to this loan -------------------------------------------------
+
+  // The typed texts as name=value pairs, each percent-encoded as UTF-8.
+  function Fragment() {
+    return inputs.filter((input) => input.value !== '')
+      .map((input) => input.id + '=' + encodeURIComponent(input.value)).join('&');
+  }
+
+  function UpdateLink() {
+    link.href = '#' + Fragment();
+  }
+  dialog.addEventListener('input', UpdateLink);
+  dialog.addEventListener('calculated', UpdateLink);
+
+  // Opening the page from such a link fills the fields it names and empties
+  // the others; a fragment that names no field leaves them as they are.
+  function FillFromFragment() {
+    const texts = new Map();
+    for (const pair of location.hash.replace(/^#/, '').split('&')) {
+      const equals = pair.indexOf('=');
+      if (equals <= 0) continue;
+      try {
+        texts.set(pair.slice(0, equals), decodeURIComponent(pair.slice(equals + 1)));
+      } catch (error) {
+        // A malformed escape names no text.
+      }
+    }
+    if (!inputs.some((input) => texts.has(input.id))) return;
+    for (const input of inputs) input.value = (texts.get(input.id) ?? '').slice(0, input.maxLength);
+    UpdateLink();
+  }
+  window.addEventListener('hashchange', FillFromFragment);
+  FillFromFragment();
+  UpdateLink();
+})();
