@@ -1,6 +1,9 @@
 // The CSV batch over any bytes: no fault, the output is CSV, every cell of
-// every row it writes comes back byte for byte, and JSON Lines say the same.
+// every row it writes comes back byte for byte, and JSON Lines say the same;
+// input that comes in pieces and a bound on rows change nothing but where
+// the batch stops.
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -334,6 +337,53 @@ void CheckMaxPrincipleColumn(const Table& given, const Run& plainRun, const Tabl
   }
 }
 
+// The input as reads from a pipe may bring it: in packets of 1 to 64 bytes
+// that each read returns alone, cut where the bytes themselves say, so that
+// line ends, quotes and a byte-order mark fall on every side of a cut.
+// Returns the end to read from, or -1 when it cannot be made.
+int Trickled(const std::uint8_t* data, std::size_t size) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) != 0) return -1;
+  // Few enough packets that the socket buffers them all.
+  const std::size_t least = size / 100 + 1;
+  std::uint32_t state = 2166136261u;
+  for (std::size_t sent = 0; sent < size;) {
+    state = (state ^ data[sent]) * 16777619u;
+    const std::size_t piece = std::min(size - sent, std::max<std::size_t>(least, 1 + (state >> 8) % 64));
+    if (send(ends[1], data + sent, piece, 0) != static_cast<ssize_t>(piece)) Fail("cannot send the input");
+    sent += piece;
+  }
+  close(ends[1]);
+  return ends[0];
+}
+
+// The run of the same input as it comes in pieces writes the very same.
+void CheckTrickled(const std::uint8_t* data, std::size_t size, const Run& whole) {
+  const int input = Trickled(data, size);
+  if (input < 0) return;
+  StringSink output;
+  const quelbor::ExitStatus status = quelbor::RunBatch(input, output, {});
+  close(input);
+  if (status != whole.status || output.text != whole.out) Fail("the input in pieces gave other output");
+}
+
+// Under a bound on rows, the run writes what the run without it writes, up
+// to a row boundary; it stops early only with a fault.
+void CheckBounded(int input, const Run& whole) {
+  for (const std::size_t bound : {std::size_t{1}, std::size_t{24}, std::size_t{100}}) {
+    quelbor::RunOptions options;
+    options.maxRowBytes = bound;
+    const Run run = RunOn(input, options);
+    if (run.status == whole.status && run.out == whole.out) continue;
+    const std::string at = "under a bound of " + std::to_string(bound) + " bytes";
+    if (run.status != quelbor::kExitBadInput) Fail(at + ": stopped early with status " + std::to_string(run.status));
+    if (whole.out.compare(0, run.out.size(), run.out) != 0) Fail(at + ": wrote what the run without it did not");
+    if (!run.out.empty() && run.out.back() != '\n') Fail(at + ": cut a row");
+    const Table rows = ReadCsv(run.out);
+    if (!rows.complete) Fail(at + ": the output is no valid CSV");
+  }
+}
+
 void Check(int input, const Table& given, bool strict) {
   Run runs[2];
   Table tables[2];
@@ -353,7 +403,8 @@ void Check(int input, const Table& given, bool strict) {
 }  // namespace
 
 // Each input runs as it is and with --strict, each of those with and
-// without --max-principle, as CSV and as JSON Lines.
+// without --max-principle, as CSV and as JSON Lines; the plain run again as
+// it comes in pieces and under bounds on rows.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int input = memfd_create("batch", 0);
   if (input < 0 || write(input, data, size) != static_cast<ssize_t>(size)) Fail("cannot make the input file");
@@ -362,6 +413,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Table given = ReadCsv(in);
   Check(input, given, false);
   Check(input, given, true);
+  const Run whole = RunOn(input, {});
+  CheckTrickled(data, size, whole);
+  CheckBounded(input, whole);
   close(input);
   return 0;
 }

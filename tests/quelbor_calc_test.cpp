@@ -990,6 +990,121 @@ TEST(QuelborCalc, StrictScenarioCalculatesWhatItAccepts) {
                            kTerm + "\n");
 }
 
+// A quote is cut between characters, never inside one, and shows every
+// byte that is no printable character escaped: valid UTF-8 in, valid UTF-8
+// out, and nothing that moves a terminal.
+TEST(QuelborCalc, StrictQuotesOnCharacterBoundaries) {
+  const std::string e = "\xC3\xA9";  // U+00E9, two bytes
+  std::string es;
+  for (int i = 0; i < 40; ++i) es += e;
+  const struct {
+    std::string text;
+    std::string quote;  // as the message shows it, "..." included
+  } cases[] = {
+      {es + e + e, "\"" + es + "\"..."},
+      {std::string(39, 'a') + "\xE2\x82\xAC" + "b", "\"" + std::string(39, 'a') + "\xE2\x82\xAC\"..."},
+      {std::string(38, 'a') + "\xF0\x9F\x98\x80" + "bc", "\"" + std::string(38, 'a') + "\xF0\x9F\x98\x80" "b\"..."},
+      // Latin-1, not UTF-8: each byte is a character, shown escaped.
+      {"caf\xE9 cr\xE8me", "\"caf\\xE9 cr\\xE8me\""},
+      // Control characters: C0, DEL and C1 (U+0085 in UTF-8).
+      {"1\x1B[2J\x7F\xC2\x85", "\"1\\x1B[2J\\x7F\\xC2\\x85\""},
+      // An overlong form, a surrogate and a sequence cut short are no UTF-8.
+      {"\xC0\xAF\xED\xA0\x80\xE2\x82", "\"\\xC0\\xAF\\xED\\xA0\\x80\\xE2\\x82\""},
+      {std::string(39, 'a') + "\xFF\xFF", "\"" + std::string(39, 'a') + "\\xFF\"..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.quote);
+    const Outcome outcome = RunCalc(Strictly({"--visa", c.text}));
+    EXPECT_EQ(outcome.status, 1);
+    // The reason's line; a hint on what passes follows it.
+    EXPECT_EQ(outcome.err.substr(0, outcome.err.find('\n') + 1), "quelbor-calc: --visa: " + c.quote + " is " +
+                               (c.text.size() > 9 ? "longer than the 9 characters that count" : "not one decimal number") +
+                               "\n");
+  }
+}
+
+// The quote undone (its escapes read back) is the start of the text, cut
+// after a whole character, and nlohmann's strict serializer, which refuses
+// invalid UTF-8, takes the reason as it is: on seeded random texts of
+// ASCII, control bytes, UTF-8 and bytes that are none.
+TEST(QuelborCalc, StrictQuoteIsTheTextsStartInValidUtf8) {
+  using Json = nlohmann::ordered_json;
+  const std::vector<std::string> pieces = {"a", "7", " ", ".", "\"", "\\", ",", "\n", "\r", "\t", "\v", "\x1B",
+                                           "\x7F", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xC2\x85",
+                                           "\xE9", "\xFF", "\x80", "\xC3", "\xE2\x82", "\xED\xA0\x80"};
+  std::mt19937 random(17);
+  std::vector<std::string> texts;
+  std::string in = "n,visa\n";
+  for (int row = 0; row < 2000; ++row) {
+    std::string text;
+    const int count = std::uniform_int_distribution<int>(2, 60)(random);
+    for (int i = 0; i < count; ++i) text += pieces[std::uniform_int_distribution<size_t>(0, pieces.size() - 1)(random)];
+    texts.push_back(text);
+    std::string quoted;
+    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    in += std::to_string(row) + ",\"" + quoted + "\"\n";
+  }
+  const Outcome outcome = RunCalc({"--csv", "--strict", "--json"}, in);
+  EXPECT_EQ(outcome.status, 3);
+  std::istringstream lines(outcome.out);
+  std::string line;
+  for (const std::string& text : texts) {
+    ASSERT_TRUE(std::getline(lines, line));
+    const Json object = Json::parse(line);
+    ASSERT_EQ(object["warnings"].size(), 1u) << line;
+    const std::string reason = object["warnings"][0].get<std::string>();
+    EXPECT_NO_THROW((void)Json(reason).dump()) << reason;  // throws on invalid UTF-8
+    const std::string prefix = "visa: \"";
+    ASSERT_EQ(reason.rfind(prefix, 0), 0u) << reason;
+    std::string undone;
+    size_t i = prefix.size();
+    for (; i < reason.size() && reason[i] != '"'; ++i) {
+      const auto byte = static_cast<unsigned char>(reason[i]);
+      EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << reason;
+      if (reason[i] != '\\') {
+        undone += reason[i];
+      } else if (reason[i + 1] == 'x') {
+        undone += static_cast<char>(std::stoi(reason.substr(i + 2, 2), nullptr, 16));
+        i += 3;
+      } else {
+        undone += reason[++i];
+      }
+    }
+    EXPECT_EQ(reason.find("\xC2\x85"), std::string::npos) << reason;
+    const bool cut = reason.compare(i, 4, "\"...") == 0;
+    EXPECT_EQ(text.compare(0, undone.size(), undone), 0) << reason;
+    EXPECT_EQ(cut, undone.size() < text.size()) << reason;
+  }
+}
+
+// --help states the grammar that --strict keeps, and each case reads as
+// the grammar says.
+TEST(QuelborCalc, StrictKeepsTheGrammarItsHelpStates) {
+  const Outcome help = RunCalc({"--help"});
+  EXPECT_NE(help.out.find("[+|-] (digits [. [digits]] | . digits) [(e|E) [+|-] digits]"), std::string::npos);
+  const struct {
+    const char* text;
+    bool accepted;
+  } cases[] = {
+      {"5", true},     {"-5", true},     {"5.", true},   {".5", true},   {"+.5", true},  {"5.25", true},
+      {"1e0", true},   {"1E+10", true},  {"2.e-3", true}, {".5e2", true}, {" 7", true},
+      {".", false},    {"+", false},     {"1e", false},  {"1e+", false}, {"1E-", false}, {"e5", false},
+      {".e5", false},  {"5.e", false},   {"--5", false}, {"5e5.5", false}, {"5..", false}, {"5 ", false},
+      {"1e5e", false}, {"+-5", false},
+  };
+  std::string in = "n,visa\n";
+  for (size_t i = 0; i < std::size(cases); ++i) in += std::to_string(i) + ",\"" + cases[i].text + "\"\n";
+  const Outcome outcome = RunCalc({"--csv", "--strict"}, in);
+  std::istringstream rows(outcome.out);
+  std::string row;
+  std::getline(rows, row);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(std::getline(rows, row));
+    EXPECT_EQ(row.find("is not one decimal number") == std::string::npos, c.accepted) << row;
+  }
+}
+
 TEST(QuelborCalc, StrictBatchWritesARefusedRowWithItsReasons) {
   const std::string header = "id,principal,interest,term,income,visa";
   const std::string resultsHeader = header + kLoanResults;
