@@ -828,7 +828,7 @@ TEST(QuelborCalc, BatchAnswersRowsAsTheyComeAndAStopKeepsThem) {
 TEST(QuelborCalc, BatchWhoseReaderWentAwayEndsQuietly) {
   std::string in = kLoanHeader + "\n";
   for (int i = 0; i < 100000; ++i) in += "1," + kLoanRow + "\n";
-  const std::string inPath = testing::TempDir() + "quelbor_calc_reader_gone.csv";
+  const std::string inPath = testing::TempDir() + "quelbor_calc_reader_gone_" + std::to_string(getpid()) + ".csv";
   {
     std::ofstream file(inPath, std::ios::binary);
     file << in;
