@@ -1461,6 +1461,14 @@ TEST(QuelborCalc, TotalsAddTheShareAndTotalsToEachBatchRow) {
                          "2,10000,8,0.7,3000,0,1228.08,You can NOT afford this loan,No totals paid: the term does "
                          "not make a whole number of monthly payments,40.94,,\n"
                          "3,10000,8,0,3000,0,+INF,,\"" + kCannotJudge + "\",,,\n");
+  const Outcome json = RunCalc({"--csv", "--json", "--totals"}, kLoanHeader + "\n1," + kLoanRow + "\n2,10000,8,0.7,3000\n");
+  EXPECT_EQ(json.out, R"({"id":"1","principle":"10000","interest":"8","term":"5","income":"3000","total":0,)"
+                      R"("payment":202.76,"verdict":"You can afford this loan.","warnings":[],"share_percent":6.76,)"
+                      R"("total_paid":12165.92,"total_interest":2165.92})" "\n"
+                      R"({"id":"2","principle":"10000","interest":"8","term":"0.7","income":"3000","total":0,)"
+                      R"("payment":1228.08,"verdict":"You can NOT afford this loan","warnings":["No totals paid: )"
+                      R"(the term does not make a whole number of monthly payments"],"share_percent":40.94,)"
+                      R"("total_paid":null,"total_interest":null})" "\n");
   const Outcome scenario = RunCalc({"--principle", "10000", "--interest", "8", "--term", "5", "--income", "3000",
                                     "--totals"});
   EXPECT_EQ(scenario.out, "Total: 0\nPayment: 202.76\nYou can afford this loan.\nShare of income: 6.76 %\n"

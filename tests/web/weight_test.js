@@ -8,7 +8,7 @@ const path = require('node:path');
 
 const kLimitBytes = 300 * 1000;
 const siteDir = process.argv[2];
-const required = ['index.html', 'page.css', 'page.js', 'quelbor.js', 'favicon.svg'];
+const required = ['index.html', 'page.css', 'page.js', 'loan.js', 'quelbor.js', 'favicon.svg'];
 
 const files = fs.readdirSync(siteDir).filter((name) => fs.statSync(path.join(siteDir, name)).isFile());
 let total = 0;
