@@ -483,9 +483,19 @@ int main(int argc, char** argv) {
       return WriteOutput(text.str());
     }
     const CLI::Option* repeated = RepeatedOption(app);
+    // A value is taken whatever follows, so only a last option can lack one.
+    const bool lastLacksValue = !args.typed.empty() && args.typed.back().second == args.words.back() &&
+                                args.typed.back().first->get_items_expected_min() > 0;
     if (repeated != nullptr) {
       std::fprintf(stderr, "quelbor-calc: %s is given more than once; it may be given once (see --help)\n",
                    args.TypedName(repeated).c_str());
+    } else if (lastLacksValue) {
+      const std::string& name = args.typed.back().second;
+      const bool field = std::find(std::begin(fieldOptions), std::end(fieldOptions), args.typed.back().first) !=
+                         std::end(fieldOptions);
+      // A field's text may be empty, as a blank field is.
+      std::fprintf(stderr, "quelbor-calc: %s needs a value after it%s%s%s (see --help)\n", name.c_str(),
+                   field ? "; an empty one is " : "", field ? name.c_str() : "", field ? "=" : "");
     } else {
       std::fprintf(stderr, "quelbor-calc: %s (see --help)\n", error.what());
     }

@@ -262,7 +262,9 @@ TEST(QuelborCalc, WrongCommandLineIsAUsageError) {
       {{"--xyzzy"}, {"unknown option --xyzzy"}, "did you mean"},
       {{"--interest", "1", "--interest", "2"}, {"--interest is given more than once; it may be given once"}},
       {{"--principal", "1", "--principle", "2"}, {"--principal is given more than once"}},
-      {{"--income"}, {"--income"}},
+      {{"--income"}, {"--income needs a value after it; an empty one is --income="}},
+      {{"--visa", "5", "--principal"}, {"--principal needs a value"}},
+      {{"--csv", "--max-row-bytes"}, {"--max-row-bytes needs a value after it"}, "empty"},
       {{"--csv", "--principal", "50"}, {"not from --principal"}},
       {{"--csv", "a.csv", "b.csv"}, {"unexpected argument b.csv:"}},
       // A flag is given or not: CLI11 alone would read --strict=0 as false.
