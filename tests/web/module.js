@@ -60,4 +60,4 @@ function Calculate(module, texts) {
   return result;
 }
 
-module.exports = { LoadModule, Calculate, kWarning };
+module.exports = { LoadModule, Calculate, ReadText, kWarning };
