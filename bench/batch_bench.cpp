@@ -118,6 +118,9 @@ void BM_Batch_QuelborCalcCsvJson(benchmark::State& state) { MeasureBatch(state, 
 void BM_Batch_QuelborCalcCsvMaxPrinciple(benchmark::State& state) {
   MeasureBatch(state, {"--csv", "--max-principle"});
 }
+// --totals walks every loan's schedule a payment at a time: goal 100 000
+// rows a second, on either extended type.
+void BM_Batch_QuelborCalcCsvTotals(benchmark::State& state) { MeasureBatch(state, {"--csv", "--totals"}); }
 // Real time: the work happens in the child, not in this process.
 BENCHMARK(BM_Batch_QuelborCalcCsv)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Batch_QuelborCalcCsvJson)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -126,11 +129,16 @@ BENCHMARK(BM_Batch_QuelborCalcCsvMaxPrinciple)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_Batch_QuelborCalcCsvTotals)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef QUELBOR_CALC_SOFT_PATH
 // The same program on the software extended type.
 void BM_Batch_QuelborCalcCsv_soft(benchmark::State& state) { MeasureBatch(state, {"--csv"}, QUELBOR_CALC_SOFT_PATH); }
 BENCHMARK(BM_Batch_QuelborCalcCsv_soft)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_Batch_QuelborCalcCsvTotals_soft(benchmark::State& state) {
+  MeasureBatch(state, {"--csv", "--totals"}, QUELBOR_CALC_SOFT_PATH);
+}
+BENCHMARK(BM_Batch_QuelborCalcCsvTotals_soft)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 
 }  // namespace
