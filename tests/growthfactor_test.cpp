@@ -23,10 +23,12 @@
 #include <vector>
 
 #include "growthoperands.h"
+#include "mpfrpow.h"
 
 namespace {
 
 using quelbor::CorrectlyRoundedPow;
+using quelbor_test::MpfrPow;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -41,23 +43,6 @@ double FromBits(std::uint64_t bits) {
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
-}
-
-// x^y rounded once to a double: 53 bits with the double's exponent range
-// (MPFR's exponents are one above IEEE's), subnormals rounded again.
-double MpfrPow(double x, double y) {
-  mpfr_set_emin(-1073);
-  mpfr_set_emax(1024);
-  mpfr_t a, b, r;
-  mpfr_inits2(53, a, b, r, static_cast<mpfr_ptr>(nullptr));
-  mpfr_set_d(a, x, MPFR_RNDN);
-  mpfr_set_d(b, y, MPFR_RNDN);
-  int inexact = mpfr_pow(r, a, b, MPFR_RNDN);
-  inexact = mpfr_subnormalize(r, inexact, MPFR_RNDN);
-  (void)inexact;
-  const double result = mpfr_get_d(r, MPFR_RNDN);
-  mpfr_clears(a, b, r, static_cast<mpfr_ptr>(nullptr));
-  return result;
 }
 
 bool Same(double a, double b) { return Bits(a) == Bits(b) || (a != a && b != b); }
