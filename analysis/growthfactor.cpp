@@ -94,18 +94,22 @@ Reduced Reduce(std::uint64_t xBits) noexcept {
 
 // log(x) = e ln 2 + log(1 / factor) + log1p(z), z = m factor - 1, and a
 // bound on its error (see below); with e = 0 and the factor 1, log1p(z) alone.
+// The value comes as hi + lo with |lo| < 2^-17 |hi|, not normalised, so that
+// the product with y can start on hi before lo is known.
 struct Logarithm {
   DoubleDouble value;
   double error;
 };
 
-Logarithm LogFast(const Reduced& r) noexcept {
-  const LogTableEntry& entry = kLogTable[r.index];
-  // z = zh + zl exactly: the factor has 24 significant bits, so both parts
-  // of m times it are exact, the first lies in [1/2, 2] and less 1 is exact
-  // too (Sterbenz). |z| < 2^-8.
-  const DoubleDouble z = TwoSum(r.mHigh * entry.factor - 1.0, (r.m - r.mHigh) * entry.factor);
-  const double zh = z.hi;
+// log1p(z) for z = zh + zl exactly, |z| < 2^-8, as head.hi + (head.lo +
+// tail), and the cubic term that rules its error.
+struct Log1p {
+  DoubleDouble head;
+  double tail;
+  double cubic;
+};
+
+Log1p Log1pOf(double zh, double zl) noexcept {
   // log1p(z) = z - z^2/2 + z^3 q(z), q to the z^9 term. z - z^2/2 in
   // double-double (zh^2 exact, zh zl for the part of zl, the rest below
   // 2^-120 |z|); z^3 q(z), below 2^-17.5 |z|, in double, within 2^-50.2 of
@@ -116,22 +120,39 @@ Logarithm LogFast(const Reduced& r) noexcept {
   const double q = (0x1.5555555555555p-2 + zh * -0x1p-2) +
                    zz * ((0x1.999999999999ap-3 + zh * -0x1.5555555555555p-3) +
                          zz * ((0x1.2492492492492p-3 + zh * -0x1p-3) + zz * 0x1.c71c71c71c71cp-4));
-  const double cubic = (z2.hi * zh) * q;
-  const DoubleDouble quadratic = FastTwoSum(zh, -0.5 * z2.hi);
-  // The table's logarithm is within 2^-106 of log(1 / factor), e ln 2 within
-  // 2^-85 (kLn2Hi times e is exact), the sums of the low parts within 2^-104
-  // of the result. So the error stays below 2^-49 |z^3 q(z)| + 2^-80 |log x|
-  // (|log x| > 2^-9 where it is not log1p(z) alone): at most 2^-68 |log x|,
-  // where z is largest and the rest 0, far less elsewhere.
-  const double e = static_cast<double>(r.e);
+  const double cubic = (zz * zh) * q;
+  return {FastTwoSum(zh, -0.5 * zz), ((zl - zh * zl) - 0.5 * z2.lo) + cubic, cubic};
+}
+
+// The error of the sums below stays under 2^-49 |z^3 q(z)| + 2^-80 |log x|:
+// the table's logarithm is within 2^-106 of log(1 / factor), e ln 2 within
+// 2^-85 (kLn2Hi times e is exact), the sums of the low parts within 2^-104
+// of the result, and |log x| > 2^-9 where it is not log1p(z) alone. That is
+// at most 2^-68 |log x|, where z is largest and the rest 0, far less elsewhere.
+Logarithm WithError(DoubleDouble value, const Log1p& l) noexcept {
+  return {value, std::fabs(l.cubic) * 0x1p-49 + std::fabs(value.hi) * 0x1p-80};
+}
+
+Logarithm LogFast(const Reduced& r) noexcept {
+  // Next to 1, where most growth factors' bases lie, the factor is 1 and z
+  // is m - 1, exact (Sterbenz).
+  if (r.e == 0 && static_cast<unsigned>(r.index - (kLogTableOne - 1)) <= 1) {
+    const Log1p l = Log1pOf(r.m - 1.0, 0.0);
+    return WithError({l.head.hi, l.head.lo + l.tail}, l);
+  }
+  const LogTableEntry& entry = kLogTable[r.index];
+  // z = zh + zl exactly: the factor has 24 significant bits, so both parts
+  // of m times it are exact, the first lies in [1/2, 2] and less 1 is exact
+  // too (Sterbenz). |z| < 2^-8.
+  const DoubleDouble z = TwoSum(r.mHigh * entry.factor - 1.0, (r.m - r.mHigh) * entry.factor);
+  const Log1p l = Log1pOf(z.hi, z.lo);
   // Each sum's first part is the larger or 0 (|log(1 / factor)| exceeds
   // |z| wherever the factor is not 1).
+  const double e = static_cast<double>(r.e);
   const DoubleDouble a = FastTwoSum(e * kLn2Hi, entry.logHi);
-  const DoubleDouble b = FastTwoSum(a.hi, quadratic.hi);
-  const double lo = (((z.lo - zh * z.lo) - 0.5 * z2.lo) + quadratic.lo + cubic) + (a.lo + b.lo) +
-                    (e * kLn2Lo + entry.logLo);
-  const DoubleDouble value = FastTwoSum(b.hi, lo);
-  return {value, std::fabs(cubic) * 0x1p-49 + std::fabs(value.hi) * 0x1p-80};
+  const DoubleDouble b = FastTwoSum(a.hi, l.head.hi);
+  const double lo = (l.head.lo + l.tail) + (a.lo + b.lo) + (e * kLn2Lo + entry.logLo);
+  return WithError({b.hi, lo}, l);
 }
 
 Reduced ReducePositive(double x) noexcept {
@@ -143,7 +164,8 @@ Reduced ReducePositive(double x) noexcept {
 }
 
 // exp(t) for |t.hi| <= 709.8 as (2^scale) (value.hi + value.lo), the value
-// within 2^-77 of itself for an exact t (see below).
+// within 2^-76.5 of itself for an exact t (see below); value.lo may exceed
+// half an ulp of value.hi, by far less than that error.
 struct ScaledDoubleDouble {
   DoubleDouble value;
   int scale;
@@ -157,44 +179,46 @@ ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   const double shifter = 0x1.8p52;
   const double kd = (t.hi * kStepsPerUnit + shifter) - shifter;
   const std::int64_t k = static_cast<std::int64_t>(kd);
-  const DoubleDouble rough = TwoSum(t.hi - kd * kExpStepHi, -(kd * kExpStepMid));
-  // t.lo may reach 2^-44: normalised, so that rh carries all but 2^-53 of r.
-  const DoubleDouble r = FastTwoSum(rough.hi, rough.lo + (t.lo - kd * kExpStepLo));
+  // t.lo (up to 2^-44) joins the second part (up to 2^-29.4 with it) in one
+  // rounding, within 2^-82; the sum leaves rh all but 2^-53 of r.
+  const DoubleDouble r = TwoSum(t.hi - kd * kExpStepHi, (t.lo - kd * kExpStepMid) - kd * kExpStepLo);
   const double rh = r.hi;
-  const double rl = r.lo;  // rh + rl within 2^-104 |r| + 2^-133 of r
+  const double rl = r.lo;  // rh + rl within 2^-81.9 of r
   // expm1(r) = r + r^2/2 + r^3 p(r), p to the r^7 term: the terms left out
-  // are below 2^-68 / 8! < 2^-83. r + rh^2/2 exactly as hi + lo, rh rl for
-  // the rest of r^2/2; r^3 p(r) is under 2^-27 and within 2^-50 of itself
+  // are below 2^-68 / 8! < 2^-83. rh^2 exactly as hi + lo, rh rl for the
+  // rest of r^2; r^3 p(r) is under 2^-27 and within 2^-50 of itself
   // (2^-77), the part of rl it leaves out under 2^-87.
   const DoubleDouble r2 = TwoProduct(rh, rh);
   const double rr = r2.hi;
   const double p = (rh * rr) * ((0x1.5555555555555p-3 + rh * 0x1.5555555555555p-5) +
                                 rr * ((0x1.1111111111111p-7 + rh * 0x1.6c16c16c16c17p-10) + rr * 0x1.a01a01a01a01ap-13));
-  const DoubleDouble em1 = FastTwoSum(rh, 0.5 * r2.hi);
-  const double em1Lo = em1.lo + ((rl + 0.5 * r2.lo + rh * rl) + p);  // within 2^-79
-  // 2^(j/128) (1 + expm1(r)) = T.hi + T.hi em1.hi (both exact as hi + lo)
-  // and the small rest: the table within 2^-106, the rest within 2^-100.
+  // 2^(j/128) (1 + expm1(r)) = T.hi + T.hi rh + T.hi rh^2/2 (each product
+  // exact as hi + lo, and the sums of the high parts too) and the small
+  // rest: the table within 2^-106, the rest within 2^-100.
   const std::uint64_t j = static_cast<std::uint64_t>(k) & ((1u << kExpTableBits) - 1);
   const DoubleDouble& power = kExpTable[j];
-  const DoubleDouble scaled = TwoProduct(power.hi, em1.hi);
-  const DoubleDouble sum = FastTwoSum(power.hi, scaled.hi);
-  const double lo = sum.lo + ((scaled.lo + power.hi * em1Lo) + power.lo * (1.0 + em1.hi));
-  return {FastTwoSum(sum.hi, lo), static_cast<int>((k - static_cast<std::int64_t>(j)) / (1 << kExpTableBits))};
+  const DoubleDouble linear = TwoProduct(power.hi, rh);
+  const DoubleDouble square = TwoProduct(power.hi, 0.5 * rr);
+  const DoubleDouble first = FastTwoSum(power.hi, linear.hi);
+  const DoubleDouble sum = FastTwoSum(first.hi, square.hi);
+  const double rest = (rl + 0.5 * r2.lo + rh * rl) + p;  // below 2^-26.9, within 2^-79
+  const double lo = (first.lo + sum.lo) + ((linear.lo + square.lo) + power.hi * rest + power.lo * (1.0 + (rh + 0.5 * rr)));
+  return {{sum.hi, lo}, static_cast<int>((k - static_cast<std::int64_t>(j)) / (1 << kExpTableBits))};
 }
 
 // The exponential of an exact t is within kExpError of itself, a factor 4
 // above the sum of the comments; t = y log x adds |y| times the logarithm's
-// bound and 2^-104 |t| for the product. (Measured against MPFR on millions
+// bound, 2^-53 of y lo and 2^-104 |t| for the product. (Measured against MPFR on millions
 // of operands: the logarithm within 2^-69.2 of itself at worst, the
 // exponential within 2^-78.3.)
 constexpr double kExpError = 0x1p-74;
 
-// The nearest double of v = hi + lo (normalised) when every value within
-// `error` of v rounds to it; 0 when one may not. The two ends are summed
-// in double: error is at least twice the true error bound, which covers
-// the rounding of lo + error (2^-53 of it), and since the true value lies
-// strictly inside the ends, an end that is a midpoint rounded to even does
-// not mislead.
+// The nearest double of v = hi + lo when every value within `error` of v
+// rounds to it; 0 when one may not. The two ends are summed in double:
+// error is at least 2^-74 |hi| and twice the true error bound, which covers
+// the rounding of lo + error (2^-53 of it, |lo| below 2^-25 |hi|), and since
+// the true value lies strictly inside the ends, an end that is a midpoint
+// rounded to even does not mislead.
 double RoundIfCertain(DoubleDouble v, double error) noexcept {
   const double up = v.hi + (v.lo + error);
   const double down = v.hi + (v.lo - error);
@@ -588,11 +612,49 @@ int WholeKind(double y) noexcept {
 
 double Quiet(double nan) noexcept { return FromBits(Bits(nan) | (std::uint64_t{1} << 51)); }
 
-}  // namespace
+// x^y for x positive and finite, not 1, y finite and not 0, with the sign
+// of the result.
+double PositivePow(double x, double y, double sign) noexcept {
+  // Fast phase: t = y log x in double-double, then exp(t).
+  const Reduced reduced = ReducePositive(x);
+  const Logarithm logarithm = LogFast(reduced);
+  const DoubleDouble logx = logarithm.value;
+  // |lo| < 2^-17 |hi|, so beyond 800 here t is beyond 746 (and the product
+  // below may not overflow).
+  const double rough = y * logx.hi;
+  if (!(std::fabs(rough) < 800)) return rough > 0 ? sign * std::numeric_limits<double>::infinity() : sign * 0.0;
+  // t = y log x: the product with hi exact, the one with lo within 2^-53
+  // of itself; then normalised.
+  DoubleDouble t = TwoProduct(y, logx.hi);
+  t = FastTwoSum(t.hi, t.lo + y * logx.lo);
+  const double th = t.hi;
+  // Beyond these bounds (ln of 2^1024 less half an ulp is 709.78271...,
+  // ln 2^-1075 is -745.13321...) the power rounds to infinity or to 0
+  // whatever the error of th (under 2^-60 of it).
+  if (th > 709.7828) return sign * std::numeric_limits<double>::infinity();
+  if (th < -745.1333) return sign * 0.0;
+  // Within 2^-62 of 0, x^y lies within 2^-61 of 1, nearer than any midpoint.
+  if (std::fabs(th) < 0x1p-62) return sign;
+  // Results in the normal range only: exp(-708.3) > 2^-1022, exp(709.7) < 2^1024.
+  if (t.hi > -708.3 && t.hi < 709.7) {
+    const ScaledDoubleDouble power = ExpFast(t);
+    // exp(t + d) = exp(t) (1 + d + ...): the errors of t add to the relative one.
+    const double tError = std::fabs(y) * logarithm.error + std::fabs(y * logx.lo) * 0x1p-52 + std::fabs(t.hi) * 0x1p-103;
+    const double error = std::fabs(power.value.hi) * ((kExpError + tError) * (1 + 0x1p-20));
+    const double rounded = RoundIfCertain(power.value, error);
+    if (rounded != 0.0) return sign * (rounded * PowerOfTwo(power.scale));
+  }
 
-double CorrectlyRoundedPow(double x, double y) noexcept {
-  // Special operands, in the order C gives them (pow(x, ±0) is 1 even for a
-  // NaN x, pow(1, y) even for a NaN y).
+  // The rare rest: an exact power, or one near a midpoint, underflow or overflow.
+  double exact;
+  if (ExactPower(x, y, exact)) return sign * exact;
+  return sign * AccuratePow(y, reduced, LogFast({reduced.m, reduced.mHigh, 0, reduced.index}).value);
+}
+
+// Every operand but a positive normal x and a finite non-zero y, in the
+// order C gives them (pow(x, ±0) is 1 even for a NaN x, pow(1, y) even for
+// a NaN y).
+double SpecialPow(double x, double y) noexcept {
   if (y == 0 || x == 1) return 1.0;
   if (x != x) return Quiet(x);
   if (y != y) return Quiet(y);
@@ -621,35 +683,21 @@ double CorrectlyRoundedPow(double x, double y) noexcept {
     x = -x;
     if (x == 1) return sign;
   }
+  return PositivePow(x, y, sign);
+}
 
-  // Fast phase: t = y log x in double-double, then exp(t).
-  const Reduced reduced = ReducePositive(x);
-  const Logarithm logarithm = LogFast(reduced);
-  const DoubleDouble logx = logarithm.value;
-  const double th = y * logx.hi;
-  // Beyond these bounds (ln of 2^1024 less half an ulp is 709.78271...,
-  // ln 2^-1075 is -745.13321...) the power rounds to infinity or to 0
-  // whatever the error of th (under 2^-60 of it).
-  if (th > 709.7828) return sign * kInfinity;
-  if (th < -745.1333) return sign * 0.0;
-  // Within 2^-62 of 0, x^y lies within 2^-61 of 1, nearer than any midpoint.
-  if (std::fabs(th) < 0x1p-62) return sign;
-  DoubleDouble t = TwoProduct(y, logx.hi);
-  t.lo += y * logx.lo;
-  // Results in the normal range only: exp(-708.3) > 2^-1022, exp(709.7) < 2^1024.
-  if (t.hi > -708.3 && t.hi < 709.7) {
-    const ScaledDoubleDouble power = ExpFast(t);
-    // exp(t + d) = exp(t) (1 + d + ...): the errors of t add to the relative one.
-    const double tError = std::fabs(y) * logarithm.error + std::fabs(t.hi) * 0x1p-103;
-    const double error = std::fabs(power.value.hi) * ((kExpError + tError) * (1 + 0x1p-20));
-    const double rounded = RoundIfCertain(power.value, error);
-    if (rounded != 0.0) return sign * (rounded * PowerOfTwo(power.scale));
+}  // namespace
+
+double CorrectlyRoundedPow(double x, double y) noexcept {
+  // One test for the common case: x from the least normal up to the
+  // largest double, y finite and not 0 (its bits doubled drop the sign).
+  constexpr std::uint64_t kLeastNormal = std::uint64_t{1} << 52;
+  const std::uint64_t xBits = Bits(x);
+  const std::uint64_t yDoubled = Bits(y) << 1;
+  if (xBits - kLeastNormal >= kExponentMask - kLeastNormal || yDoubled - 1 >= (kExponentMask << 1) - 1 || x == 1) {
+    return SpecialPow(x, y);
   }
-
-  // The rare rest: an exact power, or one near a midpoint, underflow or overflow.
-  double exact;
-  if (ExactPower(x, y, exact)) return sign * exact;
-  return sign * AccuratePow(y, reduced, LogFast({reduced.m, reduced.mHigh, 0, reduced.index}).value);
+  return PositivePow(x, y, 1.0);
 }
 
 }  // namespace quelbor

@@ -25,6 +25,8 @@ struct LogTableEntry {
   double logLo;
 };
 extern const LogTableEntry kLogTable[1 << kLogTableBits];
+// The interval that starts at 1; it and the one below have the factor 1.
+constexpr int kLogTableOne = static_cast<int>((0x3FF0000000000000 - kLogOffset) >> (52 - kLogTableBits));
 
 // 2^(j / 128) as hi + lo.
 constexpr int kExpTableBits = 7;
