@@ -89,8 +89,10 @@ web: wasm
 	@echo "The Tavrel's page is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops serving it)"
 	cd build/web && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
 
+# The page's load time in chromium, and its module's Calculate runs under node.
 web-bench: wasm node-deps
 	NODE_PATH=$(CURDIR)/$(NODE_DIR)/node_modules node bench/page_load.js build/web
+	node bench/module_bench.js build/web/quelbor.js tests/batch_rows.py
 
 run: desktop
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \

@@ -34,10 +34,9 @@ inline int LeadingZeros(std::uint64_t x) noexcept { return __builtin_clzll(x); }
 
 // The one rounding of the type: `kept` plus one where the bits below it,
 // `below` with its top bit the half, round it up to nearest, ties to even.
-// Computed rather than branched on, as the bits below are as good as random
-// (BM_Batch_QuelborCalcCsv_soft).
 inline std::uint64_t RoundHalfEven(std::uint64_t kept, std::uint64_t below) noexcept {
-  return kept + (static_cast<std::uint64_t>(below > kIntegerBit) | (static_cast<std::uint64_t>(below == kIntegerBit) & kept));
+  if (below > kIntegerBit || (below == kIntegerBit && (kept & 1) != 0)) ++kept;
+  return kept;
 }
 
 // The significand shifted right by `shift` >= 1 places, rounded to nearest, ties to even.
@@ -160,8 +159,7 @@ inline std::uint64_t Reciprocal(std::uint64_t d) noexcept {
 
 // (high:low) / divisor for a divisor with bit 63 set and high < divisor, so
 // the quotient fits 64 bits: one multiplication by the reciprocal and at most
-// two corrections, the first chosen with arithmetic because it goes either
-// way as often (BM_Batch_QuelborCalcCsv_soft).
+// two corrections.
 inline std::uint64_t DivideFull(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
                                 std::uint64_t& remainder) noexcept {
   std::uint64_t quotient, fraction;
@@ -170,9 +168,10 @@ inline std::uint64_t DivideFull(std::uint64_t high, std::uint64_t low, std::uint
   quotient += high + (fraction < low ? 1 : 0) + 1;
   // Wraps modulo 2^64 on purpose: the true remainder is below the divisor.
   std::uint64_t rest = low - quotient * divisor;
-  const std::uint64_t over = 0 - static_cast<std::uint64_t>(rest > fraction);
-  quotient += over;
-  rest += over & divisor;
+  if (rest > fraction) {
+    --quotient;
+    rest += divisor;
+  }
   if (rest >= divisor) {
     ++quotient;
     rest -= divisor;
@@ -181,24 +180,14 @@ inline std::uint64_t DivideFull(std::uint64_t high, std::uint64_t low, std::uint
   return quotient;
 }
 
-// ifTrue or ifFalse by a mask, where a compiler would keep to a branch
-// (BM_Batch_QuelborCalcCsv_soft). T is an integer type or bool.
-template <typename T>
-inline T Select(bool condition, T ifTrue, T ifFalse) noexcept {
-  const std::uint64_t mask = 0 - static_cast<std::uint64_t>(condition);
-  return static_cast<T>((static_cast<std::uint64_t>(ifTrue) & mask) | (static_cast<std::uint64_t>(ifFalse) & ~mask));
-}
-
-// The fast paths below select with arithmetic where the condition depends on
-// the operands' bits, which no branch predictor guesses well
-// (BM_Batch_QuelborCalcCsv_soft). The addition is forced inline, as its
-// callers are, so that the calculation's chain of sums makes no calls.
+// Plain branches: in the page's module, which ships this type, they run
+// faster than selecting with masks (bench/module_bench.js). The addition is
+// forced inline, as its callers are, so that the calculation's chain of sums
+// makes no calls.
 [[gnu::always_inline]] inline ExtendedBits AddFinite(Unpacked a, Unpacked b) noexcept {
   const bool swap = (b.exponent > a.exponent) | ((b.exponent == a.exponent) & (b.significand > a.significand));
-  const Unpacked larger = {Select(swap, b.significand, a.significand), Select(swap, b.exponent, a.exponent),
-                           Select(swap, b.negative, a.negative)};
-  const Unpacked smaller = {Select(swap, a.significand, b.significand), Select(swap, a.exponent, b.exponent),
-                            Select(swap, a.negative, b.negative)};
+  const Unpacked larger = swap ? b : a;
+  const Unpacked smaller = swap ? a : b;
   // The smaller significand aligned to the larger, with what falls off below
   // 128 bits jammed into the last bit: it only has to make the rest nonzero.
   const int shift = larger.exponent - smaller.exponent;
@@ -220,10 +209,11 @@ inline T Select(bool condition, T ifTrue, T ifFalse) noexcept {
   if (larger.negative == smaller.negative) {
     high += alignedHigh;
     // A carry out of the significand moves the sum one place right, the lost bit jammed.
-    const std::uint64_t carry = high < alignedHigh ? 1 : 0;
-    low = (low >> carry) | ((high << 63) & (0 - carry)) | (low & carry);
-    high = (high >> carry) | (carry << 63);
-    exponent += static_cast<int>(carry);
+    if (high < alignedHigh) {
+      low = (low >> 1) | (high << 63) | (low & 1);
+      high = (high >> 1) | kIntegerBit;
+      ++exponent;
+    }
     return RoundPack(larger.negative, exponent, high, low);
   }
   low = 0 - alignedLow;

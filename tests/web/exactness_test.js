@@ -7,27 +7,7 @@
 
 const { execFileSync } = require('node:child_process');
 const path = require('node:path');
-const { LoadModule, Calculate, ReadText } = require('./module.js');
-
-// RFC 4180 rows of a batch or of the native output, each row ended by a line feed.
-function ParseCsv(text) {
-  const rows = [];
-  let row = [];
-  let cell = '';
-  let quoted = false;
-  for (let i = 0; i < text.length; ++i) {
-    const c = text[i];
-    if (quoted) {
-      if (c === '"' && text[i + 1] === '"') { cell += '"'; ++i; }
-      else if (c === '"') quoted = false;
-      else cell += c;
-    } else if (c === '"') quoted = true;
-    else if (c === ',') { row.push(cell); cell = ''; }
-    else if (c === '\n') { row.push(cell); rows.push(row); row = []; cell = ''; }
-    else cell += c;
-  }
-  return rows;
-}
+const { LoadModule, Calculate, ParseCsv, ReadText } = require('./module.js');
 
 // --- The comparison ----------------------------------------------------------
 

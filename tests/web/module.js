@@ -1,5 +1,5 @@
-// The page's module under Node: the input fields by CSV column, and one run
-// turned into what it writes and warns.
+// The page's module under Node: the input fields by CSV column, one run
+// turned into what it writes and warns, and the CSV the batches come in.
 'use strict';
 
 const kWarning = -1;
@@ -60,4 +60,24 @@ function Calculate(module, texts) {
   return result;
 }
 
-module.exports = { LoadModule, Calculate, ReadText, kWarning };
+// RFC 4180 rows of a batch or of the native output, each row ended by a line feed.
+function ParseCsv(text) {
+  const rows = [];
+  let row = [];
+  let cell = '';
+  let quoted = false;
+  for (let i = 0; i < text.length; ++i) {
+    const c = text[i];
+    if (quoted) {
+      if (c === '"' && text[i + 1] === '"') { cell += '"'; ++i; }
+      else if (c === '"') quoted = false;
+      else cell += c;
+    } else if (c === '"') quoted = true;
+    else if (c === ',') { row.push(cell); cell = ''; }
+    else if (c === '\n') { row.push(cell); rows.push(row); row = []; cell = ''; }
+    else cell += c;
+  }
+  return rows;
+}
+
+module.exports = { LoadModule, Calculate, ParseCsv, ReadText, kWarning };
