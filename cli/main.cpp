@@ -449,12 +449,13 @@ int main(int argc, char** argv) {
   // Sizes take a suffix (256M, 1GiB), which the help shows in words.
   CLI::AsSizeValue sizes(false);
   sizes.description("");
-  app.add_option("--max-row-bytes", options.maxRowBytes, "The most bytes a CSV row holds (see CSV batch)")
-      ->transform(sizes)
-      ->type_name("SIZE")
-      ->check(CLI::Validator(
-          [](const std::string& bytes) { return bytes == "0" ? std::string("the limit must be 1 byte or more") : ""; },
-          ""));
+  CLI::Option* maxRowBytes =
+      app.add_option("--max-row-bytes", options.maxRowBytes, "The most bytes a CSV row holds (see CSV batch)")
+          ->transform(sizes)
+          ->type_name("SIZE")
+          ->check(CLI::Validator(
+              [](const std::string& bytes) { return bytes == "0" ? std::string("the limit must be 1 byte or more") : ""; },
+              ""));
   CLI::Option* fieldOptions[quelbor::kInputFieldCount] = {};
   for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
     const quelbor::InputField& input = quelbor::kInputFields[i];
@@ -520,6 +521,11 @@ int main(int argc, char** argv) {
                            "(see --help)\n");
       return quelbor::kExitUsage;
     }
+  }
+  if (maxRowBytes->count() > 0 && csv->count() == 0) {
+    std::fprintf(stderr, "quelbor-calc: --max-row-bytes bounds the rows of a --csv batch; a scenario has none "
+                         "(see --help)\n");
+    return quelbor::kExitUsage;
   }
   if (csv->count() > 0) {
     for (const CLI::Option* option : fieldOptions) {

@@ -273,6 +273,7 @@ TEST(QuelborCalc, WrongCommandLineIsAUsageError) {
       {{"--max-principal=no"}, {"--max-principal takes no value"}},
       {{"--csv", "--max-row-bytes", "0"}, {"--max-row-bytes", "1 byte or more"}},
       {{"--csv", "--max-row-bytes", "1x"}, {"--max-row-bytes", "x unit not recognized"}},
+      {{"--max-row-bytes", "1M", "--visa", "5"}, {"--max-row-bytes bounds the rows of a --csv batch"}},
   };
   for (const Case& c : cases) {
     std::string name;
