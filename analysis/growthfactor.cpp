@@ -4,12 +4,21 @@
 #include "growthfactor.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
 #include "growthfactortables.h"
+
+// The double-double steps need every double operation rounded on its own:
+// no wider evaluation and no fused multiply-add. The build turns
+// contraction off for every compiler; clang is told here as well.
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double");
+#ifdef __clang__
+#pragma STDC FP_CONTRACT OFF
+#endif
 
 namespace quelbor {
 namespace {
@@ -37,8 +46,7 @@ double PowerOfTwo(int n) noexcept {
 }
 
 // ---------------------------------------------------------------------------
-// Double-double steps. The build keeps every double operation rounded on its
-// own (no contraction into fused multiply-adds), which these rely on.
+// Double-double steps.
 
 // a + b = s.hi + s.lo exactly, whatever the magnitudes (Knuth).
 DoubleDouble TwoSum(double a, double b) noexcept {
