@@ -53,16 +53,20 @@ std::string Place(const Rect& r, const Rect& in) {
          ";--w:" + std::to_string(r.w) + ";--h:" + std::to_string(r.h) + "\"";
 }
 
-// The label of an edit control: the label on its row that ends nearest to
-// its left, so that reading the row from the left meets the label first.
+// The label of an edit control, by the rule the desktop's accessibility
+// layer follows: the nearest control wholly to its left whose height spans
+// the edit's middle, when that is a label with a text. nullptr if none.
 const DLGITEM* LabelOf(const DLGITEM& edit) {
-  const DLGITEM* found = nullptr;
+  const int middle = edit.Y + edit.Cy / 2;
+  const DLGITEM* before = nullptr;
   for (int i = 0; i < Dialog1.ItemCount; ++i) {
     const DLGITEM& item = Dialog1.Items[i];
-    if (!IsLabel(item) || item.Y != edit.Y || item.X + item.Cx > edit.X) continue;
-    if (found == nullptr || item.X + item.Cx > found->X + found->Cx) found = &item;
+    if (&item == &edit || IsGroup(item) || item.X + item.Cx > edit.X) continue;
+    if (middle < item.Y || middle >= item.Y + item.Cy) continue;
+    if (before == nullptr || item.X + item.Cx > before->X + before->Cx) before = &item;
   }
-  return found;
+  if (before == nullptr || !IsLabel(*before) || *before->Text == '\0') return nullptr;
+  return before;
 }
 
 // The field of an edit control, by its id.
