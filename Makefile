@@ -5,22 +5,25 @@
 
 # Debian packages, one group per need; each target installs the groups it
 # uses: `make run` the compiler, CMake and Qt, `make web` the compiler,
-# emscripten and the Python that serves the page, `make test` and the rest
+# emscripten and the Python that serves the page, the fuzz and arm64 builds
+# quelbor-calc's libraries and their own tools, `make test` and the rest
 # everything.
 PACKAGES_BUILD   := cmake ninja-build g++ pkg-config
 PACKAGES_DESKTOP := qt6-base-dev libgl-dev fonts-liberation2
 PACKAGES_WEB     := emscripten nodejs python3
 # quelbor-calc, its manual page, the tests, the benchmarks and the package.
 PACKAGES_CALC    := libcli11-dev libcsv-dev libfast-float-dev nlohmann-json3-dev help2man
-PACKAGES_TEST    := libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev \
+# MPFR is the trusted reference of the tests and the fuzzers.
+PACKAGES_MPFR    := libmpfr-dev
+PACKAGES_TEST    := libgtest-dev libgmock-dev libbenchmark-dev \
                     xvfb xauth xdotool xclip x11-utils openbox appstream desktop-file-utils dpkg-dev lintian \
                     dbus-daemon at-spi2-core python3-pyatspi npm chromium
 # The fuzz targets' compiler and sanitizer run-times.
 PACKAGES_FUZZ    := clang libclang-rt-dev
 # The arm64 cross build and the emulator its tests run under.
 PACKAGES_ARM64   := g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libcsv-dev:arm64
-PACKAGES := $(PACKAGES_BUILD) $(PACKAGES_DESKTOP) $(PACKAGES_WEB) $(PACKAGES_CALC) $(PACKAGES_TEST) \
-            $(PACKAGES_FUZZ) $(PACKAGES_ARM64)
+PACKAGES := $(PACKAGES_BUILD) $(PACKAGES_DESKTOP) $(PACKAGES_WEB) $(PACKAGES_CALC) $(PACKAGES_MPFR) \
+            $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_ARM64)
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
@@ -29,7 +32,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 WEB_PORT ?= 8000
 NODE_DIR := build/node
 
-.PHONY: all deps deps-desktop deps-web desktop run test bench package fuzz release asan aarch64 fuzz-build wasm node-deps web web-bench clean
+.PHONY: all deps deps-desktop deps-web deps-fuzz deps-aarch64 desktop run test bench package fuzz release asan aarch64 fuzz-build wasm node-deps web web-bench clean
 
 all: release
 
@@ -55,8 +58,17 @@ deps-desktop:
 	$(call install-packages,$(PACKAGES_BUILD) $(PACKAGES_DESKTOP))
 deps-web:
 	$(call install-packages,$(PACKAGES_BUILD) $(PACKAGES_WEB))
+deps-fuzz:
+	$(call install-packages,$(PACKAGES_BUILD) $(PACKAGES_CALC) $(PACKAGES_MPFR) $(PACKAGES_FUZZ))
+# The batch generator of the arm64 build's tests runs on this machine, in Python.
+deps-aarch64:
+	$(call install-packages,$(PACKAGES_BUILD) $(PACKAGES_CALC) $(PACKAGES_ARM64) python3)
 
-release asan aarch64: deps
+release asan: deps
+	cmake --preset $@
+	cmake --build --preset $@ -j $(JOBS)
+
+aarch64: deps-aarch64
 	cmake --preset $@
 	cmake --build --preset $@ -j $(JOBS)
 
@@ -71,7 +83,7 @@ wasm: deps-web
 	cmake --build --preset $@ -j $(JOBS)
 
 # The fuzz targets, by clang with the sanitizers.
-fuzz-build: deps
+fuzz-build: deps-fuzz
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 
