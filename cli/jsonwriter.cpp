@@ -2,6 +2,7 @@
 // value by nlohmann's serializer unless it would copy the value as it is.
 #include "jsonwriter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -14,6 +15,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 constexpr auto kReplace = Json::error_handler_t::replace;
+// Bytes of a text the serializer writes at a time; a test row holds texts
+// of several pieces.
+constexpr std::size_t kSerializedPiece = std::size_t{64} << 10;
 
 // A figure the text shows as a JSON number: its very digits, which
 // FormatSignificant and the cents' writer give in JSON's grammar when finite
@@ -164,8 +168,26 @@ void JsonRowWriter::String(std::string_view before, std::string_view text) {
 }
 
 void JsonRowWriter::Serialized(std::string_view text) {
-  cell_.get_ref<std::string&>().assign(text);
-  Append(cell_.dump(-1, ' ', false, kReplace));
+  // Dumped whole, a long text of escapes would be in memory three times
+  // over, its dump up to six times its size: dumped in pieces, each cut
+  // before an ASCII byte, where the serializer's UTF-8 check starts afresh,
+  // it is written the same and needs memory for its output alone.
+  std::string& piece = cell_.get_ref<std::string&>();
+  if (text.size() <= kSerializedPiece) {
+    piece.assign(text);
+    Append(cell_.dump(-1, ' ', false, kReplace));
+    return;
+  }
+  Append("\"");
+  while (!text.empty()) {
+    std::size_t cut = std::min(text.size(), kSerializedPiece);
+    while (cut < text.size() && static_cast<unsigned char>(text[cut]) >= 0x80) ++cut;
+    piece.assign(text.substr(0, cut));
+    const std::string dumped = cell_.dump(-1, ' ', false, kReplace);
+    Append(std::string_view(dumped).substr(1, dumped.size() - 2));  // without its quotes
+    text.remove_prefix(cut);
+  }
+  Append("\"");
 }
 
 // Cells come in header order, so each goes out at once after its key.

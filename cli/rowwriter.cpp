@@ -2,7 +2,9 @@
 #include "rowwriter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace quelbor {
@@ -11,6 +13,13 @@ namespace {
 // Enough rows per write that the write costs nothing beside the rows
 // (bench/batch_bench.cpp); the buffer grows only for a row longer than this.
 constexpr std::size_t kFlushSize = std::size_t{1} << 20;
+
+// `size` bytes in place of `data` (nullptr for none), as realloc gives them.
+char* Allocated(char* data, std::size_t size) {
+  void* const allocated = std::realloc(data, size);
+  if (allocated == nullptr) throw std::bad_alloc();
+  return static_cast<char*>(allocated);
+}
 
 }  // namespace
 
@@ -23,13 +32,14 @@ std::vector<const char*> ResultColumns(bool maxPrinciple, bool share, bool total
 }
 
 RowWriter::RowWriter(RowSink& sink)
-    : sink_(sink), data_(new char[kFlushSize + kFlushSize / 4]), capacity_(kFlushSize + kFlushSize / 4) {}
+    : sink_(sink), data_(Allocated(nullptr, kFlushSize + kFlushSize / 4)), capacity_(kFlushSize + kFlushSize / 4) {}
 
 void RowWriter::Grow(std::size_t count) {
   const std::size_t capacity = std::max(capacity_ * 2, size_ + count);
-  std::unique_ptr<char[]> data(new char[capacity]);
-  std::memcpy(data.get(), data_.get(), size_);
-  data_ = std::move(data);
+  // On failure the old block stays, with the rows gathered in it.
+  char* const data = Allocated(data_.get(), capacity);
+  static_cast<void>(data_.release());
+  data_.reset(data);
   capacity_ = capacity;
 }
 

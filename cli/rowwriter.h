@@ -5,6 +5,7 @@
 #define QUELBOR_CLI_ROWWRITER_H
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -120,7 +121,12 @@ class RowWriter {
 
   RowSink& sink_;
   const char* lineEnd_ = "\n";
-  std::unique_ptr<char[]> data_;
+  // From malloc, so that growing a long row's buffer is a realloc, which
+  // moves large blocks without a copy beside the old one.
+  struct Free {
+    void operator()(char* data) const noexcept { std::free(data); }
+  };
+  std::unique_ptr<char, Free> data_;
   std::size_t capacity_;
   std::size_t size_ = 0;
   std::size_t rowStart_ = 0;  // where the row in progress begins

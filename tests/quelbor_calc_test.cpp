@@ -1349,16 +1349,23 @@ TEST(QuelborCalc, JsonBatchWritesWhatNlohmannDumps) {
   const std::string alphabet = std::string("ab ,.\"\\\t\x01\x7F\xC3\xA9\xE2\x82\xAC\xFF\x80", 17) + "\n\r";
   std::string in = kDumpedHeader;
   std::string expected;
+  // The last rows' cells are long enough for the writer to dump them in
+  // pieces, cut wherever the bytes fall.
   for (int row = 0; row < 2000; ++row) {
     std::string cells[2];
     for (std::string& cell : cells) {
-      const int length = std::uniform_int_distribution<int>(0, 12)(random);
+      const int length = std::uniform_int_distribution<int>(0, row < 1996 ? 12 : 300000)(random);
       for (int i = 0; i < length; ++i) {
         cell += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(random)];
       }
     }
     AddDumpedRow(cells, in, expected);
   }
+  // A piece runs on past bytes above ASCII, valid UTF-8 or not.
+  std::string euros;
+  for (int i = 0; i < 50000; ++i) euros += "\xE2\x82\xAC";
+  const std::string runs[2] = {"\x01" + euros + "\xE2\x82" + euros + "\x80\xFF", euros + "\xC3\n"};
+  AddDumpedRow(runs, in, expected);
   const Outcome outcome = RunCalc({"--csv", "--json"}, in);
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err, "");
