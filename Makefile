@@ -17,11 +17,11 @@ PACKAGES_CALC    := libcli11-dev libcsv-dev libfast-float-dev nlohmann-json3-dev
 PACKAGES_MPFR    := libmpfr-dev
 PACKAGES_TEST    := libgtest-dev libgmock-dev libbenchmark-dev \
                     xvfb xauth xdotool xclip x11-utils openbox appstream desktop-file-utils dpkg-dev lintian \
-                    dbus-daemon at-spi2-core python3-pyatspi npm chromium
+                    dbus-daemon at-spi2-core python3-pyatspi npm chromium parallel libtext-csv-perl
 # The fuzz targets' compiler and sanitizer run-times.
 PACKAGES_FUZZ    := clang libclang-rt-dev
 # The arm64 cross build and the emulator its tests run under.
-PACKAGES_ARM64   := g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libcsv-dev:arm64
+PACKAGES_ARM64   := g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libcsv-dev:arm64 libstdc++6:arm64
 PACKAGES := $(PACKAGES_BUILD) $(PACKAGES_DESKTOP) $(PACKAGES_WEB) $(PACKAGES_CALC) $(PACKAGES_MPFR) \
             $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_ARM64)
 

@@ -1,5 +1,6 @@
-// quelbor-calc --csv throughput on a generated batch, and the program's peak
-// memory for a short and a long one, which should be the same.
+// quelbor-calc --csv throughput on a generated batch, on one thread and on
+// eight, beside the floor of the same job, and the program's peak memory for
+// a short and a long batch, which should be the same.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -111,18 +112,41 @@ void MeasureBatch(benchmark::State& state, const std::vector<std::string>& optio
   state.counters["peak_rss_KiB"] = static_cast<double>(peakKib);
 }
 
-// Goal: 1 million rows a second, in flat memory, for CSV and JSON Lines;
-// 500 000 with --max-principle, whose search evaluates each loan a few times.
-void BM_Batch_QuelborCalcCsv(benchmark::State& state) { MeasureBatch(state, {"--csv"}); }
-void BM_Batch_QuelborCalcCsvJson(benchmark::State& state) { MeasureBatch(state, {"--csv", "--json"}); }
-void BM_Batch_QuelborCalcCsvMaxPrinciple(benchmark::State& state) {
-  MeasureBatch(state, {"--csv", "--max-principle"});
+// Goal: 1 million rows a second on one thread, in flat memory, for CSV and
+// JSON Lines; 500 000 with --max-principle, whose search evaluates each loan
+// a few times.
+void BM_Batch_QuelborCalcCsv(benchmark::State& state) { MeasureBatch(state, {"--csv", "--jobs", "1"}); }
+void BM_Batch_QuelborCalcCsvJson(benchmark::State& state) {
+  MeasureBatch(state, {"--csv", "--json", "--jobs", "1"});
 }
+void BM_Batch_QuelborCalcCsvMaxPrinciple(benchmark::State& state) {
+  MeasureBatch(state, {"--csv", "--max-principle", "--jobs", "1"});
+}
+// Goal: one thread within 12 times the floor, the same rows read in 1 MiB
+// blocks, split at each line end with memchr and written back.
+void BM_Batch_LineCopyFloor(benchmark::State& state) { MeasureBatch(state, {}, QUELBOR_FLOOR_PATH); }
+// Goal: 8 threads at least 5 times as fast as one, in memory bounded by the
+// threads' blocks whatever the batch's length.
+void BM_Batch_QuelborCalcCsvJobs8(benchmark::State& state) { MeasureBatch(state, {"--csv", "--jobs", "8"}); }
 // --totals walks every loan's schedule a payment at a time: goal 100 000
 // rows a second, on either extended type.
-void BM_Batch_QuelborCalcCsvTotals(benchmark::State& state) { MeasureBatch(state, {"--csv", "--totals"}); }
-// Real time: the work happens in the child, not in this process.
-BENCHMARK(BM_Batch_QuelborCalcCsv)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_Batch_QuelborCalcCsvTotals(benchmark::State& state) {
+  MeasureBatch(state, {"--csv", "--totals", "--jobs", "1"});
+}
+// Real time: the work happens in the child, not in this process. 10^7 rows
+// show that memory stays flat.
+BENCHMARK(BM_Batch_QuelborCalcCsv)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Batch_LineCopyFloor)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Batch_QuelborCalcCsvJobs8)
+    ->Arg(1000000)
+    ->Arg(10000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Batch_QuelborCalcCsvJson)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Batch_QuelborCalcCsvMaxPrinciple)
     ->Arg(100000)
@@ -133,10 +157,12 @@ BENCHMARK(BM_Batch_QuelborCalcCsvTotals)->Arg(100000)->Unit(benchmark::kMillisec
 
 #ifdef QUELBOR_CALC_SOFT_PATH
 // The same program on the software extended type.
-void BM_Batch_QuelborCalcCsv_soft(benchmark::State& state) { MeasureBatch(state, {"--csv"}, QUELBOR_CALC_SOFT_PATH); }
+void BM_Batch_QuelborCalcCsv_soft(benchmark::State& state) {
+  MeasureBatch(state, {"--csv", "--jobs", "1"}, QUELBOR_CALC_SOFT_PATH);
+}
 BENCHMARK(BM_Batch_QuelborCalcCsv_soft)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Batch_QuelborCalcCsvTotals_soft(benchmark::State& state) {
-  MeasureBatch(state, {"--csv", "--totals"}, QUELBOR_CALC_SOFT_PATH);
+  MeasureBatch(state, {"--csv", "--totals", "--jobs", "1"}, QUELBOR_CALC_SOFT_PATH);
 }
 BENCHMARK(BM_Batch_QuelborCalcCsvTotals_soft)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif

@@ -1,18 +1,37 @@
-// quelbor-calc --csv: libcsv reads (a line without quotes is split here),
-// each complete row is calculated as soon as a read brings it, and the row
-// writer hands the output on in whole rows.
+// quelbor-calc --csv, one pipeline: input is read, cut into lines and rows,
+// each row calculated as soon as a read brings it whole, and the row writer
+// hands the output on in whole rows. Each path and what it is measured to
+// earn (bench/batch_bench.cpp, 3 million generated rows on one thread):
+// - A line without quotes, begun at a row's start, is split at its commas
+//   here, eight bytes at a time: libcsv alone takes 1.34 times as long.
+// - libcsv reads every other line: quoted cells, line breaks inside them,
+//   a line that a read cut, and the faults of strict RFC 4180.
+// - The writer takes a plain line's cells at once where none needs quotes
+//   (CsvRowWriter::JoinedCells), and each result cell as it is.
+// - With --jobs N (ParallelBatch), the header's batch reads it, and blocks
+//   of whole rows, cut where a line end lies outside quotes, go to N
+//   threads that each run the same steps and are written in input order:
+//   8 threads ran 5.2 times as fast as one. A row longer than a few blocks,
+//   or a shortage of threads or memory, sends the rest to one thread.
 #include "batch.h"
 
 #include <csv.h>
 #include <errno.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
@@ -31,9 +50,15 @@ volatile std::sig_atomic_t gBatchStop = 0;
 
 namespace {
 
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;  // the most input one read takes
 constexpr std::size_t kCellGrowth = std::size_t{64} << 10;  // libcsv's cell buffer steps
 constexpr int kNoField = -1;
+
+// True when a read of `fd` would not wait: input is there, or its end.
+bool InputReady(int fd) {
+  pollfd ready{fd, POLLIN, 0};
+  // An error or a descriptor poll cannot watch: the read will tell.
+  return poll(&ready, 1, 0) != 0;
+}
 
 // Spaces and tabs at either end belong to the cell: libcsv would strip them.
 int NothingIsSpace(unsigned char) { return 0; }
@@ -70,12 +95,45 @@ class Batch {
         resultColumns_(ResultColumns(options.maxPrinciple, options.totals, options.totals)),
         writer_(options.json ? std::unique_ptr<RowWriter>(new JsonRowWriter(output))
                              : std::unique_ptr<RowWriter>(new CsvRowWriter(output))),
-        out_(*writer_) {}
+        out_(*writer_) {
+    if (options.omitHeader) out_.OmitHeaderRow();
+  }
   ~Batch() { csv_free(&parser_); }
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
 
+  // The whole input on one thread: each read's rows answered before the
+  // next read waits.
   ExitStatus Run();
+
+  // The same steps for one block at a time, which ParallelBatch hands out.
+  // Sets the CSV parser up; false (the batch failed) without memory for it.
+  bool Start();
+  // Takes the header of `head`, whose rows this batch goes on with: its
+  // blocks start at a row boundary after the header.
+  void TakeHeader(const Batch& head);
+  // Feeds a block of input; one that is not the last ends at a row boundary
+  // (or holds a row longer than the bound, which fails it).
+  void Feed(const char* block, std::size_t size) {
+    if (size > 0) ParseBlock(block, size);
+  }
+  // After the last block: what the end of the input finds wrong.
+  void EndInput();
+  // Writes the whole rows gathered, dropping the row a fault cut.
+  void Close();
+  bool InHeader() const { return inHeader_; }
+  bool Ended() const { return Stopped(); }
+  bool RefusedAny() const { return refusedAny_; }
+  // Lines ended so far.
+  std::uint64_t LinesRead() const { return line_ - 1; }
+  // The message and the status of the run, its lines counted after the
+  // first `lineOffset`.
+  ExitStatus Report(std::uint64_t lineOffset = 0) const;
+  void FailOutOfMemory() noexcept;
+  // Goes on with the input where `lines` lines have been read and parsed
+  // elsewhere, at a row boundary, on this thread to the input's end; `data`
+  // is what came after the last whole row.
+  ExitStatus RunRest(std::uint64_t lines, bool refusedAny, std::string& data);
 
  private:
   // No exception may cross libcsv, which is C: memory running out is a
@@ -122,16 +180,14 @@ class Batch {
   void ParseBlock(const char* block, std::size_t size);
   // Remembers the first fault; later ones follow from it.
   void Fail(std::uint64_t line, const std::string& message);
-  void FailOutOfMemory() noexcept;
   [[gnu::noinline]] void FailTooLong();
   bool Stopped() const { return failed_ || stopped_ || out_.Failed(); }
   ExitStatus Finish();
-  void ReadAll();
+  // Reads and parses to the input's end; `atStart`: from its first byte.
+  void ReadAll(bool atStart = true);
   // One read or more, until at least `least` bytes or the input's end; 0
   // when it ends, a stop was asked for or the read failed.
   std::size_t Read(char* block, std::size_t least);
-  // True when a read would not wait: input is there, or its end.
-  bool InputReady() const;
 
   int input_;
   RunOptions options_;
@@ -169,24 +225,29 @@ class Batch {
 
   bool failed_ = false;
   bool stopped_ = false;  // a stop was asked for
+  std::uint64_t errorLine_ = 0;  // the line the fault names, or 0
   std::string error_;
+  bool crlf_ = false;  // the header ended in CR or CRLF
 };
 
 void Batch::Fail(std::uint64_t line, const std::string& message) {
   if (failed_) return;
   failed_ = true;
-  error_ = "line " + std::to_string(line) + ": " + message;
+  errorLine_ = line;
+  error_ = message;
 }
 
 void Batch::FailOutOfMemory() noexcept {
   // The message is short: after a large request has failed, a small one
   // still succeeds; if even that fails, Finish says only "out of memory".
   failed_ = true;
+  errorLine_ = rowLine_;
   try {
     error_.clear();
-    error_ = "line " + std::to_string(rowLine_) + ": not enough memory for " + (inHeader_ ? "the header" : "the row");
+    error_ = std::string("not enough memory for ") + (inHeader_ ? "the header" : "the row");
   } catch (const std::bad_alloc&) {
     error_.clear();
+    errorLine_ = 0;
   }
 }
 
@@ -226,7 +287,8 @@ void Batch::FailTooManyCells() {
 
 void Batch::HeaderEnd(int terminator) {
   inHeader_ = false;
-  if (terminator == '\r') out_.SetLineEnd("\r\n");
+  crlf_ = terminator == '\r';
+  if (crlf_) out_.SetLineEnd("\r\n");
   columnField_.assign(header_.size(), kNoField);
   const std::string* given[kFieldCount] = {};
   for (std::size_t column = 0; column < header_.size(); ++column) {
@@ -449,7 +511,7 @@ std::size_t Batch::Read(char* block, std::size_t least) {
       stopped_ = true;
       return 0;
     }
-    const ssize_t got = read(input_, block + filled, kBlockSize - filled);
+    const ssize_t got = read(input_, block + filled, options_.blockSize - filled);
     if (got == 0) {
       inputEnded_ = true;
       break;
@@ -466,21 +528,16 @@ std::size_t Batch::Read(char* block, std::size_t least) {
   return filled;
 }
 
-bool Batch::InputReady() const {
-  pollfd ready{input_, POLLIN, 0};
-  // An error or a descriptor poll cannot watch: the read will tell.
-  return poll(&ready, 1, 0) != 0;
-}
 
-void Batch::ReadAll() {
-  const std::unique_ptr<char[]> block(new char[kBlockSize]);
+void Batch::ReadAll(bool atStart) {
+  const std::unique_ptr<char[]> block(new char[options_.blockSize]);
   // The first read waits for three bytes, so that a byte-order mark is
   // never split.
-  for (std::size_t least = 3; !Stopped() && !inputEnded_; least = 1) {
+  for (std::size_t least = atStart ? 3 : 1; !Stopped() && !inputEnded_; least = 1) {
     // Every row that came is answered before the batch waits for more: a
     // producer that sends a few rows and pauses has their results at once.
     // A file or a busy pipe never waits, and writes in whole blocks.
-    if (out_.HasRows() && !InputReady()) {
+    if (out_.HasRows() && !InputReady(input_)) {
       out_.Flush();
       if (out_.Failed()) return;
     }
@@ -494,10 +551,13 @@ void Batch::ReadAll() {
   }
 }
 
-ExitStatus Batch::Finish() {
+void Batch::Close() {
   // Only complete rows leave: a fault drops the row it was found in.
   out_.DropRow();
   out_.Flush();
+}
+
+ExitStatus Batch::Report(std::uint64_t lineOffset) const {
   if (out_.Failed()) {
     // A reader that went away asked for no more: the program ends quietly,
     // by the signal.
@@ -507,28 +567,50 @@ ExitStatus Batch::Finish() {
     return kExitBadInput;
   }
   if (failed_) {
-    const std::string prefix = options_.inputName.empty() ? "" : options_.inputName + ": ";
-    std::fprintf(stderr, "quelbor-calc: %s%s\n", prefix.c_str(), error_.empty() ? "out of memory" : error_.c_str());
+    std::string message = options_.inputName.empty() ? "" : options_.inputName + ": ";
+    if (error_.empty()) {
+      message += "out of memory";
+    } else {
+      if (errorLine_ != 0) message += "line " + std::to_string(lineOffset + errorLine_) + ": ";
+      message += error_;
+    }
+    std::fprintf(stderr, "quelbor-calc: %s\n", message.c_str());
     return kExitBadInput;
   }
   if (stopped_) return kExitBadInput;
   return refusedAny_ ? kExitRefused : kExitOk;
 }
 
-ExitStatus Batch::Run() {
+ExitStatus Batch::Finish() {
+  Close();
+  return Report();
+}
+
+bool Batch::Start() {
   if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI) != 0) {
-    std::fprintf(stderr, "quelbor-calc: out of memory\n");
-    return kExitBadInput;
+    failed_ = true;
+    return false;
   }
   csv_set_space_func(&parser_, NothingIsSpace);
   csv_set_blk_size(&parser_, kCellGrowth);
-  try {
-    ReadAll();
-  } catch (const std::bad_alloc&) {
-    FailOutOfMemory();
-  }
-  if (Stopped()) return Finish();
+  return true;
+}
 
+void Batch::TakeHeader(const Batch& head) {
+  inHeader_ = false;
+  header_ = head.header_;
+  columnField_ = head.columnField_;
+  std::copy(std::begin(head.fieldColumn_), std::end(head.fieldColumn_), fieldColumn_);
+  crlf_ = head.crlf_;
+  if (crlf_) out_.SetLineEnd("\r\n");
+  // The writer learns the columns as the head's did; the header row is the
+  // head's to write.
+  out_.OmitHeaderRow();
+  out_.Header(header_, resultColumns_);
+}
+
+void Batch::EndInput() {
+  if (Stopped()) return;
   if (csv_fini(&parser_, OnCell, OnRowEnd, this) != 0 && !failed_) {
     const bool openedHere = !atLineStart_ && (!lineStartedQuoted_ || events_ != lineEvents_);
     Fail(openedHere ? line_ : quoteLine_, "unterminated quoted cell");
@@ -537,13 +619,413 @@ ExitStatus Batch::Run() {
     failed_ = true;
     error_ = "no header row in the input";
   }
+}
+
+ExitStatus Batch::RunRest(std::uint64_t lines, bool refusedAny, std::string& data) {
+  line_ = rowLine_ = lines + 1;
+  refusedAny_ = refusedAny_ || refusedAny;
+  try {
+    Feed(data.data(), data.size());
+    std::string().swap(data);
+    ReadAll(false);
+  } catch (const std::bad_alloc&) {
+    FailOutOfMemory();
+  }
+  EndInput();
   return Finish();
+}
+
+ExitStatus Batch::Run() {
+  if (!Start()) {
+    std::fprintf(stderr, "quelbor-calc: out of memory\n");
+    return kExitBadInput;
+  }
+  try {
+    ReadAll();
+  } catch (const std::bad_alloc&) {
+    FailOutOfMemory();
+  }
+  EndInput();
+  return Finish();
+}
+
+
+// A sink that keeps what it is given, for a block's rows until their turn.
+class StringSink : public RowSink {
+ public:
+  explicit StringSink(std::string& text) : text_(text) {}
+  int Write(const char* data, std::size_t size, std::size_t& written) override {
+    text_.append(data, size);
+    written = size;
+    return 0;
+  }
+  bool Unwrite(std::size_t) override { return false; }
+
+ private:
+  std::string& text_;
+};
+
+// Where rows end in input read so far: the scan goes on from `from` with
+// each read, and `boundary` is just after the last line end outside quotes
+// that is known to be whole (a CR needs the byte after it), or 0. A quote
+// toggles between inside and outside, as it does in a well-formed file; in
+// a malformed one the first quote that misleads is itself the fault, which
+// the block that holds it finds where one thread would.
+struct RowScan {
+  std::size_t from = 0;
+  bool quoted = false;
+  std::size_t boundary = 0;
+
+  void Scan(const char* data, std::size_t size) {
+    std::size_t start = from;
+    while (start < size) {
+      const void* quote = std::memchr(data + start, '"', size - start);
+      const std::size_t end = quote != nullptr ? static_cast<std::size_t>(static_cast<const char*>(quote) - data) : size;
+      if (!quoted) {
+        for (std::size_t i = end; i > start; --i) {
+          const char c = data[i - 1];
+          // A CR that a LF follows meets the LF first.
+          if (c == '\n' || (c == '\r' && i < size)) {
+            boundary = i;
+            break;
+          }
+        }
+      }
+      if (quote == nullptr) break;
+      quoted = !quoted;
+      start = end + 1;
+    }
+    // A CR at the end is looked at again once the byte after it has come.
+    from = !quoted && size > 0 && data[size - 1] == '\r' ? size - 1 : size;
+  }
+  // The input before `cut` has gone: what is scanned moves with the rest.
+  void Cut(std::size_t cut) {
+    from = from > cut ? from - cut : 0;
+    boundary = 0;
+  }
+};
+
+// Blocks a row may fill before it goes to one thread.
+constexpr std::size_t kLongRowBlocks = 4;
+// A calculating thread's stack.
+constexpr std::size_t kThreadStack = std::size_t{256} << 10;
+
+// The batch on several threads. The input is cut into blocks at row
+// boundaries; the first block, or as many as the header takes, goes through
+// one Batch, and every later block through a Batch of its own that takes
+// that header, on a pool of threads. Blocks are written in input order, each
+// one's fault reported as one thread would: the rows before it, then the
+// message, its line counted over the blocks before.
+class ParallelBatch {
+ public:
+  ParallelBatch(int input, RowSink& output, const RunOptions& options)
+      : input_(input),
+        output_(output),
+        options_(options),
+        writer_(options.json ? std::unique_ptr<RowWriter>(new JsonRowWriter(output))
+                             : std::unique_ptr<RowWriter>(new CsvRowWriter(output))) {}
+  ~ParallelBatch() { StopThreads(); }
+  ParallelBatch(const ParallelBatch&) = delete;
+  ParallelBatch& operator=(const ParallelBatch&) = delete;
+
+  ExitStatus Run();
+
+ private:
+  struct Block {
+    std::string input;
+    std::string output;
+    bool last = false;
+    // Set by the thread that calculates it.
+    std::unique_ptr<Batch> batch;
+    bool noMemory = false;
+    bool done = false;
+  };
+
+  enum class Read {
+    kBlock,    // a block, the last one when the input has ended
+    kNone,     // after the last block, or at a read fault or a stop
+    kLongRow,  // a row that goes on beyond a few blocks, left in carry_
+  };
+  // Reads the next block: as soon as it holds a whole row and either a
+  // block's worth or all the input there is.
+  Read ReadNext(Block& block);
+  Read ReadInto(Block& block);
+  void Calculate(Block& block) noexcept;
+  void Work();
+  void StopThreads();
+  // Writes a calculated block's rows; false when the run ends with it.
+  bool Write(Block& block);
+  ExitStatus Finish(const Batch* ending);
+
+  int input_;
+  RowSink& output_;
+  RunOptions options_;
+  std::unique_ptr<RowWriter> writer_;
+  // The header's batch, which goes on alone with a row too long for a block,
+  // or where no thread can be had.
+  std::unique_ptr<Batch> head_;
+  std::string carry_;  // read after the last whole row
+  RowScan scan_;
+  bool atStart_ = true;
+  bool atEnd_ = false;
+  std::string readError_;
+  bool noMemory_ = false;
+
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::condition_variable finished_;
+  std::deque<Block*> queue_;
+  bool quit_ = false;
+  std::vector<pthread_t> threads_;
+
+  std::uint64_t lineOffset_ = 0;
+  bool refusedAny_ = false;
+};
+
+ParallelBatch::Read ParallelBatch::ReadNext(Block& block) {
+  if (atEnd_) return Read::kNone;
+  std::string& data = block.input;
+  data.swap(carry_);
+  carry_.clear();
+  try {
+    return ReadInto(block);
+  } catch (const std::bad_alloc&) {
+    // Memory has run short: one thread goes on, and finds out as it would
+    // have alone.
+    data.swap(carry_);
+    return Read::kLongRow;
+  }
+}
+
+ParallelBatch::Read ParallelBatch::ReadInto(Block& block) {
+  std::string& data = block.input;
+  const std::size_t blockSize = options_.blockSize;
+  for (;;) {
+    if (gBatchStop != 0) return Read::kNone;
+    const std::size_t had = data.size();
+    data.resize(had + blockSize);
+    const ssize_t got = read(input_, &data[had], blockSize);
+    data.resize(had + static_cast<std::size_t>(got > 0 ? got : 0));
+    if (got < 0) {
+      if (errno == EINTR) continue;  // a stop shows at the top of the loop
+      readError_ = std::string("cannot read the input: ") + std::strerror(errno);
+      return Read::kNone;
+    }
+    if (got == 0) {
+      atEnd_ = true;
+      block.last = true;
+      return Read::kBlock;
+    }
+    if (atStart_) {
+      // A byte-order mark is never split.
+      if (data.size() < 3) continue;
+      atStart_ = false;
+      if (data.compare(0, 3, "\xEF\xBB\xBF") == 0) data.erase(0, 3);
+    }
+    scan_.Scan(data.data(), data.size());
+    if (scan_.boundary != 0 && (data.size() >= blockSize || !InputReady(input_))) break;
+    // A long row is one thread's, with its bound and its memory as there.
+    if (scan_.boundary == 0 && data.size() > kLongRowBlocks * blockSize) {
+      data.swap(carry_);
+      return Read::kLongRow;
+    }
+  }
+  carry_.assign(data, scan_.boundary, std::string::npos);
+  data.resize(scan_.boundary);
+  scan_.Cut(scan_.boundary);
+  return Read::kBlock;
+}
+
+void ParallelBatch::Calculate(Block& block) noexcept {
+  try {
+    StringSink sink(block.output);
+    // Room for the rows and their results, which seldom outgrow the input twice.
+    block.output.reserve(2 * block.input.size());
+    block.batch.reset(new Batch(-1, sink, options_));
+    Batch& batch = *block.batch;
+    // A parser that could not be set up has failed the block.
+    if (batch.Start()) batch.TakeHeader(*head_);
+    try {
+      batch.Feed(block.input.data(), block.input.size());
+      if (block.last) batch.EndInput();
+    } catch (const std::bad_alloc&) {
+      batch.FailOutOfMemory();
+    }
+    batch.Close();
+  } catch (const std::bad_alloc&) {
+    block.noMemory = true;
+  }
+  std::string().swap(block.input);
+}
+
+void ParallelBatch::Work() {
+  // Stop requests are the reading thread's to see, where a read waits.
+  sigset_t signals;
+  sigemptyset(&signals);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&signals, signal);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    queued_.wait(lock, [this] { return quit_ || !queue_.empty(); });
+    if (quit_) return;
+    Block* block = queue_.front();
+    queue_.pop_front();
+    lock.unlock();
+    Calculate(*block);
+    lock.lock();
+    block->done = true;
+    finished_.notify_all();
+  }
+}
+
+void ParallelBatch::StopThreads() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    quit_ = true;
+  }
+  queued_.notify_all();
+  for (const pthread_t thread : threads_) pthread_join(thread, nullptr);
+  threads_.clear();
+}
+
+bool ParallelBatch::Write(Block& block) {
+  if (block.noMemory) {
+    noMemory_ = true;
+    return false;
+  }
+  Batch& batch = *block.batch;
+  writer_->AppendRows(block.output);
+  std::string().swap(block.output);
+  if (writer_->Failed() || batch.Ended()) return false;
+  refusedAny_ |= batch.RefusedAny();
+  lineOffset_ += batch.LinesRead();
+  return !block.last;
+}
+
+ExitStatus ParallelBatch::Finish(const Batch* ending) {
+  // The first block that ended the run reports it as one thread would.
+  writer_->Flush();
+  if (writer_->Failed()) {
+    if (!(writer_->ErrorCode() == EPIPE && gBatchStop == SIGPIPE)) {
+      std::fprintf(stderr, "quelbor-calc: %s\n", writer_->Error().c_str());
+    }
+    return kExitBadInput;
+  }
+  if (ending != nullptr) return ending->Report(lineOffset_);
+  const std::string prefix = options_.inputName.empty() ? "" : options_.inputName + ": ";
+  if (noMemory_ || !readError_.empty()) {
+    std::fprintf(stderr, "quelbor-calc: %s%s\n", prefix.c_str(), noMemory_ ? "out of memory" : readError_.c_str());
+    return kExitBadInput;
+  }
+  if (gBatchStop != 0) return kExitBadInput;
+  return refusedAny_ ? kExitRefused : kExitOk;
+}
+
+ExitStatus ParallelBatch::Run() {
+  // The header first, on this thread: every other block needs it.
+  head_.reset(new Batch(input_, output_, options_));
+  if (!head_->Start()) {
+    std::fprintf(stderr, "quelbor-calc: out of memory\n");
+    return kExitBadInput;
+  }
+  bool more = true;
+  try {
+    Block block;
+    while (more && head_->InHeader() && !head_->Ended()) {
+      const Read read = ReadNext(block);
+      if (read == Read::kLongRow) return head_->RunRest(head_->LinesRead(), false, carry_);
+      more = read == Read::kBlock;
+      if (!more) break;
+      head_->Feed(block.input.data(), block.input.size());
+      if (block.last) {
+        head_->EndInput();
+        more = false;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    head_->FailOutOfMemory();
+  }
+  head_->Close();
+  refusedAny_ = head_->RefusedAny();
+  if (head_->Ended() || !more) return Finish(head_->Ended() ? head_.get() : nullptr);
+  lineOffset_ = head_->LinesRead();
+  // A thread needs little stack; a small one leaves the address space to
+  // the blocks. As many threads as there can be, up to the jobs asked for.
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kThreadStack);
+  threads_.reserve(options_.jobs);
+  for (unsigned i = 0; i < options_.jobs; ++i) {
+    pthread_t thread;
+    const auto work = [](void* self) -> void* {
+      static_cast<ParallelBatch*>(self)->Work();
+      return nullptr;
+    };
+    if (pthread_create(&thread, &attributes, work, this) != 0) break;
+    threads_.push_back(thread);
+  }
+  pthread_attr_destroy(&attributes);
+  if (threads_.empty()) return head_->RunRest(lineOffset_, refusedAny_, carry_);
+
+  // Two blocks a thread in flight: one calculated, one waiting, which keeps
+  // every thread busy while this one reads and writes.
+  const std::size_t inFlight = 2 * threads_.size();
+  std::deque<std::unique_ptr<Block>> blocks;
+  bool reading = true;
+  bool longRow = false;
+  const Batch* ending = nullptr;
+  for (;;) {
+    // Rows that have come are answered before a read waits for more.
+    while (reading && blocks.size() < inFlight && (blocks.empty() || InputReady(input_))) {
+      std::unique_ptr<Block> next(new (std::nothrow) Block);
+      const Read read = next != nullptr ? ReadNext(*next) : Read::kLongRow;
+      if (read != Read::kBlock) {
+        reading = false;
+        longRow = read == Read::kLongRow;
+        break;
+      }
+      reading = !next->last;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        queue_.push_back(next.get());
+      }
+      queued_.notify_one();
+      blocks.push_back(std::move(next));
+    }
+    if (blocks.empty()) break;
+    Block& front = *blocks.front();
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      finished_.wait(lock, [&front] { return front.done; });
+    }
+    if (!Write(front)) {
+      if (front.batch != nullptr && front.batch->Ended()) ending = front.batch.get();
+      break;
+    }
+    blocks.pop_front();
+    if (gBatchStop != 0) break;
+  }
+  // Blocks still in flight are dropped once their threads let them go.
+  StopThreads();
+  if (longRow && ending == nullptr && !writer_->Failed() && gBatchStop == 0) {
+    return head_->RunRest(lineOffset_, refusedAny_, carry_);
+  }
+  return Finish(ending);
 }
 
 }  // namespace
 
+unsigned AvailableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  const int count = CPU_COUNT(&cores);
+  return count > 0 ? static_cast<unsigned>(count) : 1;
+}
+
 ExitStatus RunBatch(int input, RowSink& output, const RunOptions& options) {
   try {
+    if (options.jobs > 1) return ParallelBatch(input, output, options).Run();
     Batch batch(input, output, options);
     return batch.Run();
   } catch (const std::bad_alloc&) {

@@ -45,7 +45,20 @@ struct RunOptions {
   // line end; a longer one is a fault of the input. Memory stays within a
   // few times this bound, which a pass-through cell of this size needs.
   std::size_t maxRowBytes = kDefaultMaxRowBytes;
+  // Leave the header row out of a CSV batch's output, for output that
+  // follows another run's (JSON Lines has none).
+  bool omitHeader = false;
+  // Threads that calculate a batch: 1 reads, calculates and writes on one,
+  // more split the input into blocks of rows, calculated side by side and
+  // written in input order.
+  unsigned jobs = 1;
+  // The most bytes of input one read takes, and the size of the blocks the
+  // threads are handed.
+  std::size_t blockSize = std::size_t{1} << 20;
 };
+
+// The cores this process may run on, at least 1.
+unsigned AvailableCores();
 
 // A signal handler sets this (to the signal's number) to end a batch early:
 // the batch stops reading, writes the rows it has completed, and returns

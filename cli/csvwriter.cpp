@@ -30,6 +30,7 @@ std::size_t CsvRowWriter::WholeRows(const char* data, std::size_t size) const {
 
 std::string CsvRowWriter::Header(const std::vector<std::string>& names,
                                  const std::vector<const char*>& resultColumns) {
+  if (!WritesHeaderRow()) return {};
   for (const std::string& name : names) Cell(name);
   for (const char* column : resultColumns) Cell(column);
   EndRow();

@@ -75,6 +75,22 @@ CSV batch:
   fault in the input (memory running out among them) ends the batch; a
   reader that went away ends it quietly.
 
+Threads:
+  A batch is calculated on every core the process may use, or on N threads
+  with --jobs N: the input is cut into blocks of whole rows, calculated side
+  by side and written in input order. The output, the messages and the exit
+  status are those of --jobs 1, which reads, calculates and writes on one
+  thread.
+
+Many processes:
+  With --omit-header, a CSV batch is written without its header row, so
+  that the output of many runs, each given the header and a part of the
+  rows, adds up to the output of one. With GNU parallel (see the README):
+
+  $ head -n 1 loans.csv | quelbor-calc --csv > answers.csv
+  $ parallel --pipe --csv --keep-order --header : -j 4 \
+      quelbor-calc --csv --jobs 1 --omit-header < loans.csv >> answers.csv
+
 Max principle:
   With --max-principle, one more line "Max principle: X", or a column
   max_principle: the largest principal in whole cents that is affordable
@@ -456,6 +472,17 @@ int main(int argc, char** argv) {
           ->check(CLI::Validator(
               [](const std::string& bytes) { return bytes == "0" ? std::string("the limit must be 1 byte or more") : ""; },
               ""));
+  app.add_flag("--omit-header", options.omitHeader,
+               "Write a --csv batch's rows without the header row (see Many processes)");
+  options.jobs = quelbor::AvailableCores();
+  app.add_option("--jobs", options.jobs, "Threads that calculate a --csv batch (default: every core)")
+      ->check(CLI::Range(1u, 1024u))
+      ->type_name("N");
+  // The most input one read takes; for tests, so that a small input crosses
+  // many blocks.
+  app.add_option("--block-size", options.blockSize)
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 30))
+      ->group("");
   CLI::Option* fieldOptions[quelbor::kInputFieldCount] = {};
   for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
     const quelbor::InputField& input = quelbor::kInputFields[i];

@@ -55,19 +55,28 @@ void RowWriter::DropRow() noexcept {
   rowEmpty_ = true;
 }
 
+void RowWriter::AppendRows(std::string_view rows) {
+  // Straight from where they are, the rows gathered before them first.
+  Flush();
+  if (!Failed() && !rows.empty()) WriteWholeRows(rows.data(), rows.size());
+}
+
+bool RowWriter::WriteWholeRows(const char* data, std::size_t size) {
+  std::size_t written = 0;
+  const int code = sink_.Write(data, size, written);
+  if (code == 0) return true;
+  errorCode_ = code;
+  error_ = std::string("cannot write the output: ") + std::strerror(code);
+  // A write cut short (a disk that filled up) ends inside a row: take that
+  // row back where the output allows it.
+  const std::size_t partial = written - WholeRows(data, written);
+  if (partial > 0 && !sink_.Unwrite(partial)) error_ += "; the last row written is incomplete";
+  return false;
+}
+
 void RowWriter::Flush() {
   if (Failed() || rowStart_ == 0) return;
-  std::size_t written = 0;
-  const int code = sink_.Write(data_.get(), rowStart_, written);
-  if (code != 0) {
-    errorCode_ = code;
-    error_ = std::string("cannot write the output: ") + std::strerror(code);
-    // A write cut short (a disk that filled up) ends inside a row: take that
-    // row back where the output allows it.
-    const std::size_t partial = written - WholeRows(data_.get(), written);
-    if (partial > 0 && !sink_.Unwrite(partial)) error_ += "; the last row written is incomplete";
-    return;
-  }
+  if (!WriteWholeRows(data_.get(), rowStart_)) return;
   std::memmove(data_.get(), data_.get() + rowStart_, size_ - rowStart_);
   size_ -= rowStart_;
   rowStart_ = 0;

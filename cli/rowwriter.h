@@ -84,6 +84,11 @@ class RowWriter {
   void DropRow() noexcept;
   // Writes every whole row gathered so far.
   void Flush();
+  // From here on Header() learns the columns without writing a row.
+  void OmitHeaderRow() { headerRow_ = false; }
+  // Takes rows that another writer of the same format made whole, and
+  // writes them as its own.
+  void AppendRows(std::string_view rows);
 
   // True when whole rows wait to be written.
   bool HasRows() const { return rowStart_ > 0 && !Failed(); }
@@ -107,6 +112,7 @@ class RowWriter {
     std::memcpy(Room(text.size()), text.data(), text.size());
     size_ += text.size();
   }
+  bool WritesHeaderRow() const { return headerRow_; }
   // True for the first cell of a row, once.
   bool FirstCell() {
     const bool first = rowEmpty_;
@@ -118,6 +124,9 @@ class RowWriter {
 
  private:
   void Grow(std::size_t count);
+  // Writes `size` bytes of whole rows; false, with Error() set, when they
+  // did not all go out.
+  bool WriteWholeRows(const char* data, std::size_t size);
 
   RowSink& sink_;
   const char* lineEnd_ = "\n";
@@ -131,6 +140,7 @@ class RowWriter {
   std::size_t size_ = 0;
   std::size_t rowStart_ = 0;  // where the row in progress begins
   bool rowEmpty_ = true;      // no cell yet in the row in progress
+  bool headerRow_ = true;
   std::string error_;
   int errorCode_ = 0;
 };
