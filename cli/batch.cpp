@@ -859,11 +859,6 @@ void ParallelBatch::Calculate(Block& block) noexcept {
 }
 
 void ParallelBatch::Work() {
-  // Stop requests are the reading thread's to see, where a read waits.
-  sigset_t signals;
-  sigemptyset(&signals);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&signals, signal);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     queued_.wait(lock, [this] { return quit_ || !queue_.empty(); });
@@ -955,6 +950,13 @@ ExitStatus ParallelBatch::Run() {
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, kThreadStack);
   threads_.reserve(options_.jobs);
+  // Stop requests are the reading thread's to see, where a read waits: the
+  // threads start with them blocked, as this one is while it makes them.
+  sigset_t stops;
+  sigset_t before;
+  sigemptyset(&stops);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&stops, signal);
+  pthread_sigmask(SIG_BLOCK, &stops, &before);
   for (unsigned i = 0; i < options_.jobs; ++i) {
     pthread_t thread;
     const auto work = [](void* self) -> void* {
@@ -964,6 +966,7 @@ ExitStatus ParallelBatch::Run() {
     if (pthread_create(&thread, &attributes, work, this) != 0) break;
     threads_.push_back(thread);
   }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   pthread_attr_destroy(&attributes);
   if (threads_.empty()) return head_->RunRest(lineOffset_, refusedAny_, carry_);
 

@@ -384,6 +384,25 @@ void CheckBounded(int input, const Run& whole) {
   }
 }
 
+// On several threads, with blocks small enough that the input crosses many,
+// the run writes what one thread writes, under a bound on rows too.
+void CheckThreaded(int input, const Run& whole) {
+  for (const std::size_t bound : {quelbor::kDefaultMaxRowBytes, std::size_t{24}}) {
+    quelbor::RunOptions options;
+    options.maxRowBytes = bound;
+    const Run one = bound == quelbor::kDefaultMaxRowBytes ? whole : RunOn(input, options);
+    for (const std::size_t blockSize : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+      options.jobs = 3;
+      options.blockSize = blockSize;
+      const Run run = RunOn(input, options);
+      if (run.status != one.status || run.out != one.out) {
+        Fail("3 threads in blocks of " + std::to_string(blockSize) + " bytes, under a bound of " +
+             std::to_string(bound) + ", gave other output than one");
+      }
+    }
+  }
+}
+
 void Check(int input, const Table& given, bool strict) {
   Run runs[2];
   Table tables[2];
@@ -404,7 +423,7 @@ void Check(int input, const Table& given, bool strict) {
 
 // Each input runs as it is and with --strict, each of those with and
 // without --max-principle, as CSV and as JSON Lines; the plain run again as
-// it comes in pieces and under bounds on rows.
+// it comes in pieces, under bounds on rows and on several threads.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const int input = memfd_create("batch", 0);
   if (input < 0 || write(input, data, size) != static_cast<ssize_t>(size)) Fail("cannot make the input file");
@@ -416,6 +435,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Run whole = RunOn(input, {});
   CheckTrickled(data, size, whole);
   CheckBounded(input, whole);
+  CheckThreaded(input, whole);
   close(input);
   return 0;
 }
