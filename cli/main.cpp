@@ -472,17 +472,19 @@ int main(int argc, char** argv) {
           ->check(CLI::Validator(
               [](const std::string& bytes) { return bytes == "0" ? std::string("the limit must be 1 byte or more") : ""; },
               ""));
-  app.add_flag("--omit-header", options.omitHeader,
-               "Write a --csv batch's rows without the header row (see Many processes)");
+  CLI::Option* batchOptions[] = {
+      app.add_flag("--omit-header", options.omitHeader,
+                   "Write a --csv batch's rows without the header row (see Many processes)"),
+      app.add_option("--jobs", options.jobs, "Threads that calculate a --csv batch (default: every core)")
+          ->check(CLI::Range(1u, 1024u))
+          ->type_name("N"),
+      // The most input one read takes; for tests, so that a small input
+      // crosses many blocks.
+      app.add_option("--block-size", options.blockSize)
+          ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 30))
+          ->group(""),
+  };
   options.jobs = quelbor::AvailableCores();
-  app.add_option("--jobs", options.jobs, "Threads that calculate a --csv batch (default: every core)")
-      ->check(CLI::Range(1u, 1024u))
-      ->type_name("N");
-  // The most input one read takes; for tests, so that a small input crosses
-  // many blocks.
-  app.add_option("--block-size", options.blockSize)
-      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 30))
-      ->group("");
   CLI::Option* fieldOptions[quelbor::kInputFieldCount] = {};
   for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
     const quelbor::InputField& input = quelbor::kInputFields[i];
@@ -552,6 +554,11 @@ int main(int argc, char** argv) {
   if (maxRowBytes->count() > 0 && csv->count() == 0) {
     std::fprintf(stderr, "quelbor-calc: --max-row-bytes bounds the rows of a --csv batch; a scenario has none "
                          "(see --help)\n");
+    return quelbor::kExitUsage;
+  }
+  for (const CLI::Option* option : batchOptions) {
+    if (option->count() == 0 || csv->count() > 0) continue;
+    std::fprintf(stderr, "quelbor-calc: %s is for a --csv batch (see --help)\n", args.TypedName(option).c_str());
     return quelbor::kExitUsage;
   }
   if (csv->count() > 0) {
