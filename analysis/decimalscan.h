@@ -36,18 +36,20 @@ constexpr int kMaxDecimalExponent = kLastPowerOfTen;
 
 inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0') < 10; }
 
-// [ws] [+|-] ( INF | NAN (after a sign only) | digits [. digits] [(e|E) [+|-] digits] )
-// Scans one leading number of `text` into N, its first 18 significant digits
-// (later ones are cut, never rounded), and the scale k of N * 10^k. Never
-// throws. Always inlined into its one caller, which is on the hot path.
-[[gnu::always_inline]] inline DecimalScan ScanDecimal(const char* text) noexcept {
+// The scan of ScanDecimal below. Bounded, every read goes through at(), so
+// nothing beyond kScanLimit counts. Unbounded, reads go on to the character
+// that ends the number, which costs a comparison less a character
+// (BM_Parse_ParseDecimal); `reached` then says how far, and ScanDecimal
+// scans again bounded when the limit was reached. Either way i only ever
+// moves past characters that matched, never past the NUL.
+template <bool kBounded>
+[[gnu::always_inline]] inline DecimalScan ScanDecimalUpTo(const char* text, std::int64_t& reached) noexcept {
   // White space is exactly HT, LF, VT, FF, CR and space.
   const char* p = text;
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  // Every later read goes through at(), so nothing beyond kScanLimit counts;
-  // i only ever moves past characters that matched, never past the NUL.
-  auto at = [p](int index) { return index < kScanLimit ? p[index] : '\0'; };
-  int i = 0;
+  auto at = [p](std::int64_t index) { return !kBounded || index < kScanLimit ? p[index] : '\0'; };
+  std::int64_t i = 0;
+  reached = 0;
 
   // The sign.
   bool negative = false;
@@ -71,10 +73,10 @@ inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0'
   // pointPlace: significant digits before the point, or minus the zeros
   // between the point and the first nonzero digit when the point comes first.
   std::uint64_t significand = 0;
-  int digitCount = 0;
-  int pointPlace = 0;
+  std::int64_t digitCount = 0;
+  std::int64_t pointPlace = 0;
   bool sawPoint = false;
-  const int mantissaStart = i;
+  const std::int64_t mantissaStart = i;
   char c = at(i);
   for (;; c = at(++i)) {
     if (c == '0') {
@@ -123,20 +125,33 @@ inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0'
 
   // The scale, which the conversion applies in one operation. Zero digits
   // make zero whatever follows.
+  reached = i;
   const char* end = p + i;
   if (significand == 0) return {0, 0, negative, ScanOutcome::kDecimal, end};
   if (exponentOutOfRange) {
     return {0, 0, negative, exponentNegative ? ScanOutcome::kTooSmall : ScanOutcome::kTooLarge, end};
   }
-  // |exponent| <= 4932 and |pointPlace| <= 32767: no overflow in int.
-  const int scale = (exponentNegative ? -exponent : exponent) + pointPlace -
-                    (digitCount < kKeptDigits ? digitCount : kKeptDigits);
+  // |exponent| <= 4932, and |pointPlace| is below the count of characters.
+  const std::int64_t scale = (exponentNegative ? -exponent : exponent) + pointPlace -
+                             (digitCount < kKeptDigits ? digitCount : kKeptDigits);
   // 1 <= N < 10^18, so beyond 10^4932 the value is too large for the
   // extended range, and below 10^-4932 it is under 10^-4914, far below the
   // smallest double, though the power itself is out of reach.
   if (scale > kLastPowerOfTen) return {0, 0, negative, ScanOutcome::kTooLarge, end};
   if (scale < -kLastPowerOfTen) return {0, 0, negative, ScanOutcome::kTooSmall, end};
-  return {significand, scale, negative, ScanOutcome::kDecimal, end};
+  return {significand, static_cast<int>(scale), negative, ScanOutcome::kDecimal, end};
+}
+
+// [ws] [+|-] ( INF | NAN (after a sign only) | digits [. digits] [(e|E) [+|-] digits] )
+// Scans one leading number of `text` into N, its first 18 significant digits
+// (later ones are cut, never rounded), and the scale k of N * 10^k, reading
+// at most kScanLimit characters after the white space. Never throws.
+[[gnu::always_inline]] inline DecimalScan ScanDecimal(const char* text) noexcept {
+  std::int64_t reached;
+  const DecimalScan scan = ScanDecimalUpTo<false>(text, reached);
+  // Only a number that reached the limit reads differently within it.
+  if (reached < kScanLimit) return scan;
+  return ScanDecimalUpTo<true>(text, reached);
 }
 
 }  // namespace quelbor

@@ -161,12 +161,24 @@ TEST(ParseDecimal, ScalesLongMantissasByTheirTrueMagnitude) {
 }
 
 TEST(ParseDecimal, ExaminesAtMost32767CharactersAfterWhiteSpace) {
-  // "1." then zeros then "e5": the exponent digit is the 32768th character
-  // with one zero more, so only "1e" is read.
-  const std::string within = "   1." + std::string(32763, '0') + "e5";
-  ExpectParses({within.c_str(), 100000, false});
-  const std::string beyond = "   1." + std::string(32764, '0') + "e5";
-  ExpectParses({beyond.c_str(), 1, false});
+  // "1." then zeros then an exponent: with one zero more its digit is the
+  // 32768th character, so only "1e" is read; one place earlier, the
+  // exponent loses its last digit only.
+  const struct {
+    std::string text;
+    double value;
+  } cases[] = {
+      {"   1." + std::string(32763, '0') + "e5", 100000},
+      {"   1." + std::string(32764, '0') + "e5", 1},
+      {"1." + std::string(32760, '0') + "e15", 1e15},
+      {"1." + std::string(32763, '0') + "e15", 10},
+      {"0." + std::string(32764, '0') + "5", 0},
+      {"-" + std::string(40000, '7'), -kLargest},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.size());
+    EXPECT_EQ(ParseDecimal(c.text.c_str()), c.value);
+  }
 }
 
 TEST(ParseDecimal, LeavesErrnoAloneWithoutARangeError) {
