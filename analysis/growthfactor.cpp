@@ -620,43 +620,59 @@ int WholeKind(double y) noexcept {
 
 double Quiet(double nan) noexcept { return FromBits(Bits(nan) | (std::uint64_t{1} << 51)); }
 
-// x^y for x positive and finite, not 1, y finite and not 0, with the sign
-// of the result.
-double PositivePow(double x, double y, double sign) noexcept {
-  // Fast phase: t = y log x in double-double, then exp(t).
-  const Reduced reduced = ReducePositive(x);
-  const Logarithm logarithm = LogFast(reduced);
+// The fast phase for x positive and finite, not 1, y finite and not 0: t =
+// y log x (th its high part) and, where exp(t) lies well inside the normal
+// range, exp(t) with the bound of its error.
+struct FastPhase {
+  Reduced reduced;
+  double th;
+  PowApproximation approximation;
+};
+
+FastPhase Approximate(double x, double y) noexcept {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  FastPhase fast{ReducePositive(x), 0.0, {0.0, 0.0, 0, kInfinity}};
+  const Logarithm logarithm = LogFast(fast.reduced);
   const DoubleDouble logx = logarithm.value;
   // |lo| < 2^-17 |hi|, so beyond 800 here t is beyond 746 (and the product
   // below may not overflow).
-  const double rough = y * logx.hi;
-  if (!(std::fabs(rough) < 800)) return rough > 0 ? sign * std::numeric_limits<double>::infinity() : sign * 0.0;
+  fast.th = y * logx.hi;
+  if (!(std::fabs(fast.th) < 800)) return fast;
   // t = y log x: the product with hi exact, the one with lo within 2^-53
   // of itself; then normalised.
   DoubleDouble t = TwoProduct(y, logx.hi);
   t = FastTwoSum(t.hi, t.lo + y * logx.lo);
-  const double th = t.hi;
+  fast.th = t.hi;
+  // Results in the normal range only: exp(-708.3) > 2^-1022, exp(709.7) < 2^1024.
+  if (!(t.hi > -708.3 && t.hi < 709.7) || std::fabs(t.hi) < 0x1p-62) return fast;
+  const ScaledDoubleDouble power = ExpFast(t);
+  // exp(t + d) = exp(t) (1 + d + ...): the errors of t add to the relative one.
+  const double tError = std::fabs(y) * logarithm.error + std::fabs(y * logx.lo) * 0x1p-52 + std::fabs(t.hi) * 0x1p-103;
+  fast.approximation = {power.value.hi, power.value.lo, power.scale,
+                        std::fabs(power.value.hi) * ((kExpError + tError) * (1 + 0x1p-20))};
+  return fast;
+}
+
+// x^y for x positive and finite, not 1, y finite and not 0, with the sign
+// of the result.
+double PositivePow(double x, double y, double sign) noexcept {
+  const FastPhase fast = Approximate(x, y);
   // Beyond these bounds (ln of 2^1024 less half an ulp is 709.78271...,
   // ln 2^-1075 is -745.13321...) the power rounds to infinity or to 0
   // whatever the error of th (under 2^-60 of it).
-  if (th > 709.7828) return sign * std::numeric_limits<double>::infinity();
-  if (th < -745.1333) return sign * 0.0;
+  if (fast.th > 709.7828) return sign * std::numeric_limits<double>::infinity();
+  if (fast.th < -745.1333) return sign * 0.0;
   // Within 2^-62 of 0, x^y lies within 2^-61 of 1, nearer than any midpoint.
-  if (std::fabs(th) < 0x1p-62) return sign;
-  // Results in the normal range only: exp(-708.3) > 2^-1022, exp(709.7) < 2^1024.
-  if (t.hi > -708.3 && t.hi < 709.7) {
-    const ScaledDoubleDouble power = ExpFast(t);
-    // exp(t + d) = exp(t) (1 + d + ...): the errors of t add to the relative one.
-    const double tError = std::fabs(y) * logarithm.error + std::fabs(y * logx.lo) * 0x1p-52 + std::fabs(t.hi) * 0x1p-103;
-    const double error = std::fabs(power.value.hi) * ((kExpError + tError) * (1 + 0x1p-20));
-    const double rounded = RoundIfCertain(power.value, error);
-    if (rounded != 0.0) return sign * (rounded * PowerOfTwo(power.scale));
-  }
+  if (std::fabs(fast.th) < 0x1p-62) return sign;
+  const PowApproximation& a = fast.approximation;
+  const double rounded = RoundIfCertain({a.hi, a.lo}, a.error);
+  if (rounded != 0.0) return sign * (rounded * PowerOfTwo(a.scale));
 
   // The rare rest: an exact power, or one near a midpoint, underflow or overflow.
   double exact;
   if (ExactPower(x, y, exact)) return sign * exact;
-  return sign * AccuratePow(y, reduced, LogFast({reduced.m, reduced.mHigh, 0, reduced.index}).value);
+  const Reduced& r = fast.reduced;
+  return sign * AccuratePow(y, r, LogFast({r.m, r.mHigh, 0, r.index}).value);
 }
 
 // Every operand but a positive normal x and a finite non-zero y, in the
@@ -695,6 +711,8 @@ double SpecialPow(double x, double y) noexcept {
 }
 
 }  // namespace
+
+PowApproximation ApproximatePow(double x, double y) noexcept { return Approximate(x, y).approximation; }
 
 double CorrectlyRoundedPow(double x, double y) noexcept {
   // One test for the common case: x from the least normal up to the

@@ -14,6 +14,19 @@ namespace quelbor {
 // but sqrt, whose result IEEE 754 fixes. Never throws, never allocates.
 double CorrectlyRoundedPow(double x, double y) noexcept;
 
+// What the first, fast phase of CorrectlyRoundedPow makes of x^y, for the
+// tests that hold its error bound against a reference: (hi + lo) 2^scale
+// within error 2^scale of the exact power. For x positive and finite, not
+// 1, y finite and not 0; error is infinite where the power is not well
+// inside the normal range or too near 1 to need the phase.
+struct PowApproximation {
+  double hi;
+  double lo;
+  int scale;
+  double error;
+};
+PowApproximation ApproximatePow(double x, double y) noexcept;
+
 }  // namespace quelbor
 
 #endif

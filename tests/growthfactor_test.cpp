@@ -235,39 +235,74 @@ constexpr std::uint64_t kPairs = 1000000;
 #endif
 
 // As the calculation forms its operands from typed Interest and Term texts.
-TEST(CorrectlyRoundedPow, CalculationPairsMatchMpfr) {
-  Differential(kPairs, 1, [](std::mt19937_64& random, double& x, double& y) {
-    quelbor_test::LoanTexts texts(random());
-    const quelbor_test::GrowthOperands operands =
-        quelbor_test::OperandsOf(texts.Interest().c_str(), texts.Term().c_str());
-    x = operands.base;
-    y = operands.exponent;
-  });
+void DrawCalculationPair(std::mt19937_64& random, double& x, double& y) {
+  quelbor_test::LoanTexts texts(random());
+  const quelbor_test::GrowthOperands operands =
+      quelbor_test::OperandsOf(texts.Interest().c_str(), texts.Term().c_str());
+  x = operands.base;
+  y = operands.exponent;
 }
 
 // Any double as base and exponent; half of the exponents chosen so that the
 // power is neither huge nor tiny, a quarter of the negative bases with whole
 // exponents, so that the real work is tested too.
-TEST(CorrectlyRoundedPow, RandomDoublesMatchMpfr) {
-  Differential(kPairs, 2, [](std::mt19937_64& random, double& x, double& y) {
-    const std::uint64_t shape = random() % 4;
-    do {
-      x = FromBits(random());
-      y = FromBits(random());
-    } while (x != x || y != y);
-    if (shape == 0) return;
-    const double logx = std::log(std::fabs(x));
-    if (shape == 3 && x < 0) {
-      y = std::round(std::ldexp(static_cast<double>(static_cast<std::int64_t>(random() % 2001) - 1000), -10) *
-                     746 / (logx == 0 ? 1 : logx));
-      return;
-    }
+void DrawRandomPair(std::mt19937_64& random, double& x, double& y) {
+  const std::uint64_t shape = random() % 4;
+  do {
+    x = FromBits(random());
+    y = FromBits(random());
+  } while (x != x || y != y);
+  if (shape == 0) return;
+  const double logx = std::log(std::fabs(x));
+  if (shape == 3 && x < 0) {
+    y = std::round(std::ldexp(static_cast<double>(static_cast<std::int64_t>(random() % 2001) - 1000), -10) *
+                   746 / (logx == 0 ? 1 : logx));
+    return;
+  }
+  x = std::fabs(x);
+  if (logx == 0 || !std::isfinite(logx)) return;
+  const double target = std::ldexp(static_cast<double>(static_cast<std::int64_t>(random() % 2001) - 1000),
+                                   -static_cast<int>(random() % 64)) * 0.746;
+  y = target / logx;
+}
+
+TEST(CorrectlyRoundedPow, CalculationPairsMatchMpfr) { Differential(kPairs, 1, DrawCalculationPair); }
+
+TEST(CorrectlyRoundedPow, RandomDoublesMatchMpfr) { Differential(kPairs, 2, DrawRandomPair); }
+
+// The rounding test is only as sound as the fast phase's error bound, and a
+// bound too small shows in a wrong rounding only rarely: the bound itself,
+// against x^y to 256 bits.
+TEST(CorrectlyRoundedPow, FastPhaseStaysWithinItsBound) {
+  mpfr_set_emin(mpfr_get_emin_min());
+  mpfr_set_emax(mpfr_get_emax_max());
+  mpfr_t base, exponent, exact, approximation;
+  mpfr_inits2(256, base, exponent, exact, approximation, static_cast<mpfr_ptr>(nullptr));
+  std::mt19937_64 random(3);
+  int checked = 0;
+  double worst = 0;
+  for (int i = 0; i < 200000; ++i) {
+    double x, y;
+    (i % 2 == 0 ? DrawCalculationPair : DrawRandomPair)(random, x, y);
     x = std::fabs(x);
-    if (logx == 0 || !std::isfinite(logx)) return;
-    const double target = std::ldexp(static_cast<double>(static_cast<std::int64_t>(random() % 2001) - 1000),
-                                     -static_cast<int>(random() % 64)) * 0.746;
-    y = target / logx;
-  });
+    if (x == 1 || y == 0 || !std::isfinite(x) || !std::isfinite(y)) continue;
+    const quelbor::PowApproximation fast = quelbor::ApproximatePow(x, y);
+    if (!std::isfinite(fast.error)) continue;
+    mpfr_set_d(base, x, MPFR_RNDN);
+    mpfr_set_d(exponent, y, MPFR_RNDN);
+    mpfr_pow(exact, base, exponent, MPFR_RNDN);
+    mpfr_mul_2si(exact, exact, -fast.scale, MPFR_RNDN);
+    mpfr_set_d(approximation, fast.hi, MPFR_RNDN);
+    mpfr_add_d(approximation, approximation, fast.lo, MPFR_RNDN);  // exact at 256 bits
+    mpfr_sub(approximation, approximation, exact, MPFR_RNDN);
+    const double error = std::fabs(mpfr_get_d(approximation, MPFR_RNDN));
+    ASSERT_LT(error, fast.error) << "pow(" << std::hexfloat << x << ", " << y << ")";
+    worst = std::max(worst, error / fast.error);
+    ++checked;
+  }
+  mpfr_clears(base, exponent, exact, approximation, static_cast<mpfr_ptr>(nullptr));
+  EXPECT_GT(checked, 100000);
+  std::printf("fast phase within %.3g of its bound at worst, on %d pairs\n", worst, checked);
 }
 
 }  // namespace
