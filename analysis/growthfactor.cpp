@@ -620,59 +620,48 @@ int WholeKind(double y) noexcept {
 
 double Quiet(double nan) noexcept { return FromBits(Bits(nan) | (std::uint64_t{1} << 51)); }
 
-// The fast phase for x positive and finite, not 1, y finite and not 0: t =
-// y log x (th its high part) and, where exp(t) lies well inside the normal
-// range, exp(t) with the bound of its error.
-struct FastPhase {
-  Reduced reduced;
-  double th;
-  PowApproximation approximation;
-};
-
-FastPhase Approximate(double x, double y) noexcept {
-  constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  FastPhase fast{ReducePositive(x), 0.0, {0.0, 0.0, 0, kInfinity}};
-  const Logarithm logarithm = LogFast(fast.reduced);
-  const DoubleDouble logx = logarithm.value;
-  // |lo| < 2^-17 |hi|, so beyond 800 here t is beyond 746 (and the product
-  // below may not overflow).
-  fast.th = y * logx.hi;
-  if (!(std::fabs(fast.th) < 800)) return fast;
-  // t = y log x: the product with hi exact, the one with lo within 2^-53
-  // of itself; then normalised.
-  DoubleDouble t = TwoProduct(y, logx.hi);
-  t = FastTwoSum(t.hi, t.lo + y * logx.lo);
-  fast.th = t.hi;
-  // Results in the normal range only: exp(-708.3) > 2^-1022, exp(709.7) < 2^1024.
-  if (!(t.hi > -708.3 && t.hi < 709.7) || std::fabs(t.hi) < 0x1p-62) return fast;
-  const ScaledDoubleDouble power = ExpFast(t);
-  // exp(t + d) = exp(t) (1 + d + ...): the errors of t add to the relative one.
-  const double tError = std::fabs(y) * logarithm.error + std::fabs(y * logx.lo) * 0x1p-52 + std::fabs(t.hi) * 0x1p-103;
-  fast.approximation = {power.value.hi, power.value.lo, power.scale,
-                        std::fabs(power.value.hi) * ((kExpError + tError) * (1 + 0x1p-20))};
-  return fast;
+// The bound of exp(t)'s error, t = y log x as PositivePow computes it:
+// exp(t + d) = exp(t) (1 + d + ...), so the errors of t add to the relative one.
+double ErrorBound(const ScaledDoubleDouble& power, DoubleDouble t, double y, const Logarithm& logarithm) noexcept {
+  const double tError = std::fabs(y) * logarithm.error + std::fabs(y * logarithm.value.lo) * 0x1p-52 +
+                        std::fabs(t.hi) * 0x1p-103;
+  return std::fabs(power.value.hi) * ((kExpError + tError) * (1 + 0x1p-20));
 }
 
 // x^y for x positive and finite, not 1, y finite and not 0, with the sign
 // of the result.
 double PositivePow(double x, double y, double sign) noexcept {
-  const FastPhase fast = Approximate(x, y);
+  // Fast phase: t = y log x in double-double, then exp(t).
+  const Reduced reduced = ReducePositive(x);
+  const Logarithm logarithm = LogFast(reduced);
+  const DoubleDouble logx = logarithm.value;
+  // |lo| < 2^-17 |hi|, so beyond 800 here t is beyond 746 (and the product
+  // below may not overflow).
+  const double rough = y * logx.hi;
+  if (!(std::fabs(rough) < 800)) return rough > 0 ? sign * std::numeric_limits<double>::infinity() : sign * 0.0;
+  // t = y log x: the product with hi exact, the one with lo within 2^-53
+  // of itself; then normalised.
+  DoubleDouble t = TwoProduct(y, logx.hi);
+  t = FastTwoSum(t.hi, t.lo + y * logx.lo);
+  const double th = t.hi;
   // Beyond these bounds (ln of 2^1024 less half an ulp is 709.78271...,
   // ln 2^-1075 is -745.13321...) the power rounds to infinity or to 0
   // whatever the error of th (under 2^-60 of it).
-  if (fast.th > 709.7828) return sign * std::numeric_limits<double>::infinity();
-  if (fast.th < -745.1333) return sign * 0.0;
+  if (th > 709.7828) return sign * std::numeric_limits<double>::infinity();
+  if (th < -745.1333) return sign * 0.0;
   // Within 2^-62 of 0, x^y lies within 2^-61 of 1, nearer than any midpoint.
-  if (std::fabs(fast.th) < 0x1p-62) return sign;
-  const PowApproximation& a = fast.approximation;
-  const double rounded = RoundIfCertain({a.hi, a.lo}, a.error);
-  if (rounded != 0.0) return sign * (rounded * PowerOfTwo(a.scale));
+  if (std::fabs(th) < 0x1p-62) return sign;
+  // Results in the normal range only: exp(-708.3) > 2^-1022, exp(709.7) < 2^1024.
+  if (t.hi > -708.3 && t.hi < 709.7) {
+    const ScaledDoubleDouble power = ExpFast(t);
+    const double rounded = RoundIfCertain(power.value, ErrorBound(power, t, y, logarithm));
+    if (rounded != 0.0) return sign * (rounded * PowerOfTwo(power.scale));
+  }
 
   // The rare rest: an exact power, or one near a midpoint, underflow or overflow.
   double exact;
   if (ExactPower(x, y, exact)) return sign * exact;
-  const Reduced& r = fast.reduced;
-  return sign * AccuratePow(y, r, LogFast({r.m, r.mHigh, 0, r.index}).value);
+  return sign * AccuratePow(y, reduced, LogFast({reduced.m, reduced.mHigh, 0, reduced.index}).value);
 }
 
 // Every operand but a positive normal x and a finite non-zero y, in the
@@ -712,7 +701,18 @@ double SpecialPow(double x, double y) noexcept {
 
 }  // namespace
 
-PowApproximation ApproximatePow(double x, double y) noexcept { return Approximate(x, y).approximation; }
+PowApproximation ApproximatePow(double x, double y) noexcept {
+  // The steps of PositivePow up to its rounding test.
+  const Logarithm logarithm = LogFast(ReducePositive(x));
+  PowApproximation a{0.0, 0.0, 0, std::numeric_limits<double>::infinity()};
+  if (!(std::fabs(y * logarithm.value.hi) < 800)) return a;
+  DoubleDouble t = TwoProduct(y, logarithm.value.hi);
+  t = FastTwoSum(t.hi, t.lo + y * logarithm.value.lo);
+  if (!(t.hi > -708.3 && t.hi < 709.7) || std::fabs(t.hi) < 0x1p-62) return a;
+  const ScaledDoubleDouble power = ExpFast(t);
+  a = {power.value.hi, power.value.lo, power.scale, ErrorBound(power, t, y, logarithm)};
+  return a;
+}
 
 double CorrectlyRoundedPow(double x, double y) noexcept {
   // One test for the common case: x from the least normal up to the
