@@ -1,11 +1,38 @@
-// Whole writes to a file descriptor, and taking back the tail of a file.
+// Reads and whole writes on a file descriptor, and taking back the tail of a file.
 #include "output.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace quelbor {
+
+namespace {
+
+// Waits until `fd` can take `events`. Returns 0, or the errno of the poll
+// (EINTR when a signal came first). POLLHUP and POLLERR count as ready: the
+// read or write that follows reports them.
+int WaitUntilReady(int fd, short events) noexcept {
+  pollfd ready{fd, events, 0};
+  return poll(&ready, 1, -1) < 0 ? errno : 0;
+}
+
+bool WouldBlock(int code) noexcept { return code == EAGAIN || code == EWOULDBLOCK; }
+
+}  // namespace
+
+ssize_t ReadWaiting(int fd, void* data, std::size_t size) noexcept {
+  for (;;) {
+    const ssize_t got = read(fd, data, size);
+    if (got >= 0 || !WouldBlock(errno)) return got;
+    const int waited = WaitUntilReady(fd, POLLIN);
+    if (waited != 0) {
+      errno = waited;
+      return -1;
+    }
+  }
+}
 
 int WriteAll(int fd, const char* data, std::size_t size, std::size_t& written) noexcept {
   written = 0;
@@ -15,6 +42,11 @@ int WriteAll(int fd, const char* data, std::size_t size, std::size_t& written) n
       // A signal that was caught (a stop request among them) must not cut
       // the piece: the caller stops only between pieces.
       if (errno == EINTR) continue;
+      if (WouldBlock(errno)) {
+        const int waited = WaitUntilReady(fd, POLLOUT);
+        if (waited == 0 || waited == EINTR) continue;
+        return waited;
+      }
       return errno;
     }
     written += static_cast<std::size_t>(count);

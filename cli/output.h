@@ -3,13 +3,20 @@
 #ifndef QUELBOR_CLI_OUTPUT_H
 #define QUELBOR_CLI_OUTPUT_H
 
+#include <sys/types.h>
+
 #include <cstddef>
 
 namespace quelbor {
 
-// Writes all `size` bytes to `fd`, going on after EINTR and short writes.
-// Returns 0, or the errno of the write that failed; `written` receives the
-// count that went out either way.
+// Reads as read(2) does, but waits for input where another program left
+// `fd` non-blocking, as a blocking read would. A caught signal still ends
+// the wait with -1 and EINTR, so that a stop is seen.
+ssize_t ReadWaiting(int fd, void* data, std::size_t size) noexcept;
+
+// Writes all `size` bytes to `fd`, going on after EINTR, EAGAIN and short
+// writes. Returns 0, or the errno of the write that failed; `written`
+// receives the count that went out either way.
 int WriteAll(int fd, const char* data, std::size_t size, std::size_t& written) noexcept;
 int WriteAll(int fd, const char* data, std::size_t size) noexcept;
 

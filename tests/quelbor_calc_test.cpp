@@ -18,6 +18,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -823,6 +824,58 @@ TEST(QuelborCalc, BatchAnswersRowsAsTheyComeAndAStopKeepsThem) {
     ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == c.signal) << "status " << wstatus;
     EXPECT_EQ(got, answered);
+  }
+}
+
+bool WriteWhole(int fd, const std::string& data) {
+  for (size_t sent = 0; sent < data.size();) {
+    const ssize_t n = write(fd, data.data() + sent, data.size() - sent);
+    if (n < 0 && errno != EINTR) return false;
+    if (n > 0) sent += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// A producer or consumer may hand over a non-blocking pipe: the batch then
+// waits for input and for room as a blocking one would, and loses nothing.
+TEST(QuelborCalc, BatchWaitsOnNonBlockingPipes) {
+  std::string first = kLoanHeader + "\n";
+  std::string rest;
+  std::string expected = kLoanHeader + kLoanResults;
+  for (int i = 1; i <= 100000; ++i) {
+    (i <= 5 ? first : rest) += std::to_string(i) + "," + kLoanRow + "\n";
+    expected += std::to_string(i) + "," + kLoanRowOut;
+  }
+  // One thread reads on its own; more threads read through the blocks' reader.
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    int in[2], out[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+    // The flag belongs to the open pipe, so the child's copies carry it.
+    ASSERT_EQ(fcntl(in[0], F_SETFL, O_NONBLOCK), 0);
+    ASSERT_EQ(fcntl(out[1], F_SETFL, O_NONBLOCK), 0);
+    const pid_t pid = SpawnCalc({"--csv", "--jobs", jobs}, in[0], out[1], STDERR_FILENO);
+    close(in[0]);
+    close(out[1]);
+    ASSERT_GT(pid, 0);
+    std::thread producer([&] {
+      ASSERT_TRUE(WriteWhole(in[1], first));
+      // The batch finds the pipe empty before the rest comes.
+      usleep(200000);
+      ASSERT_TRUE(WriteWhole(in[1], rest));
+      close(in[1]);
+    });
+    // Nothing is read for a while, so the batch finds the output pipe full.
+    usleep(400000);
+    const std::string got = ReadToEnd(out[0]);
+    producer.join();
+    close(out[0]);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0) << "status " << wstatus;
+    EXPECT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
   }
 }
 
