@@ -511,7 +511,7 @@ std::size_t Batch::Read(char* block, std::size_t least) {
       stopped_ = true;
       return 0;
     }
-    const ssize_t got = ReadWaiting(input_, block + filled, options_.blockSize - filled);
+    const ssize_t got = ReadWaiting(input_, block + filled, options_.blockSize - filled, gBatchStop);
     if (got == 0) {
       inputEnded_ = true;
       break;
@@ -804,7 +804,7 @@ ParallelBatch::Read ParallelBatch::ReadInto(Block& block) {
     if (gBatchStop != 0) return Read::kNone;
     const std::size_t had = data.size();
     data.resize(had + blockSize);
-    const ssize_t got = ReadWaiting(input_, &data[had], blockSize);
+    const ssize_t got = ReadWaiting(input_, &data[had], blockSize, gBatchStop);
     data.resize(had + static_cast<std::size_t>(got > 0 ? got : 0));
     if (got < 0) {
       if (errno == EINTR) continue;  // a stop shows at the top of the loop

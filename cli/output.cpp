@@ -3,6 +3,8 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,17 +22,35 @@ int WaitUntilReady(int fd, short events) noexcept {
 
 bool WouldBlock(int code) noexcept { return code == EAGAIN || code == EWOULDBLOCK; }
 
+// Waits until `fd` has input or `stop` is set. Signals stay blocked from
+// the test of `stop` until ppoll unblocks them atomically, so one that
+// comes in between ends the wait instead of being missed by it.
+int WaitForInput(int fd, const volatile std::sig_atomic_t& stop) noexcept {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  int code = EINTR;
+  if (stop == 0) {
+    pollfd ready{fd, POLLIN, 0};
+    code = ppoll(&ready, 1, nullptr, &before) < 0 ? errno : 0;
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return code;
+}
+
 }  // namespace
 
-ssize_t ReadWaiting(int fd, void* data, std::size_t size) noexcept {
+ssize_t ReadWaiting(int fd, void* data, std::size_t size, const volatile std::sig_atomic_t& stop) noexcept {
   for (;;) {
-    const ssize_t got = read(fd, data, size);
-    if (got >= 0 || !WouldBlock(errno)) return got;
-    const int waited = WaitUntilReady(fd, POLLIN);
+    const int waited = WaitForInput(fd, stop);
     if (waited != 0) {
       errno = waited;
       return -1;
     }
+    const ssize_t got = read(fd, data, size);
+    // Another reader of a shared descriptor may have taken the input.
+    if (got >= 0 || !WouldBlock(errno)) return got;
   }
 }
 

@@ -5,14 +5,16 @@
 
 #include <sys/types.h>
 
+#include <csignal>
 #include <cstddef>
 
 namespace quelbor {
 
-// Reads as read(2) does, but waits for input where another program left
-// `fd` non-blocking, as a blocking read would. A caught signal still ends
-// the wait with -1 and EINTR, so that a stop is seen.
-ssize_t ReadWaiting(int fd, void* data, std::size_t size) noexcept;
+// Reads as read(2) does once `fd` has input, waiting for it also where
+// another program left `fd` non-blocking. Returns -1 with EINTR, reading
+// nothing, when `stop` is set or a caught signal ends the wait: a signal
+// that comes just before the wait still ends it, so a stop is never missed.
+ssize_t ReadWaiting(int fd, void* data, std::size_t size, const volatile std::sig_atomic_t& stop) noexcept;
 
 // Writes all `size` bytes to `fd`, going on after EINTR, EAGAIN and short
 // writes. Returns 0, or the errno of the write that failed; `written`
