@@ -525,14 +525,19 @@ TEST(QuelborCalc, BatchLongerThanItsBuffersKeepsEveryRow) {
 
 // --csv FILE reads the file as standard input would be read, - is standard
 // input, and a message about the input names the file.
+// A scratch file's path, named for this process: other runs of the suite,
+// and the same test under another build, may share the directory.
+std::string TempCsvPath(const std::string& stem) {
+  return testing::TempDir() + "quelbor_calc_" + stem + "_" + std::to_string(getpid()) + ".csv";
+}
+
 TEST(QuelborCalc, BatchReadsTheNamedFile) {
   const std::string good = kLoanHeader + "\n1," + kLoanRow + "\n";
   const std::string goodOut = kLoanHeader + kLoanResults + "1," + kLoanRowOut;
-  // Named for this process: other runs of the suite may share the directory.
+  const std::string goodPath = TempCsvPath("good");
+  const std::string badPath = TempCsvPath("bad");
+  const std::string absentPath = TempCsvPath("absent");
   const std::string dir = testing::TempDir();
-  const std::string tag = std::to_string(getpid());
-  const std::string goodPath = dir + "quelbor_calc_good_" + tag + ".csv";
-  const std::string badPath = dir + "quelbor_calc_bad_" + tag + ".csv";
   std::ofstream(goodPath, std::ios::binary) << good;
   std::ofstream(badPath, std::ios::binary) << good << "2,\"open\n";
   struct Case {
@@ -548,8 +553,7 @@ TEST(QuelborCalc, BatchReadsTheNamedFile) {
       {{"--strict", "--csv", "-"}, good, 0, goodOut, ""},
       {{"--csv", "--strict"}, good, 0, goodOut, ""},
       {{"--csv", badPath}, "", 1, goodOut, "quelbor-calc: " + badPath + ": line 3: unterminated quoted cell\n"},
-      {{"--csv", dir + "quelbor_calc_absent_" + tag + ".csv"}, "", 1, "",
-       "quelbor-calc: cannot open " + dir + "quelbor_calc_absent_" + tag + ".csv: No such file or directory\n"},
+      {{"--csv", absentPath}, "", 1, "", "quelbor-calc: cannot open " + absentPath + ": No such file or directory\n"},
       {{"--csv", dir}, "", 1, "", "quelbor-calc: " + dir + ": cannot read the input: Is a directory\n"},
   };
   for (const Case& c : cases) {
@@ -598,7 +602,7 @@ TEST(QuelborCalc, OutputCutShortEndsAtARowBoundary) {
     in += std::to_string(i) + "," + kLoanRow + "\n";
     full += std::to_string(i) + "," + kLoanRowOut;
   }
-  const std::string path = testing::TempDir() + "quelbor_calc_cut_short.csv";
+  const std::string path = TempCsvPath("cut_short");
   constexpr size_t kLimit = 512;  // one block of ulimit -f
   for (const bool ignored : {true, false}) {
     SCOPED_TRACE(ignored ? "SIGXFSZ ignored" : "SIGXFSZ by default");
@@ -884,7 +888,7 @@ TEST(QuelborCalc, BatchWaitsOnNonBlockingPipes) {
 TEST(QuelborCalc, BatchWhoseReaderWentAwayEndsQuietly) {
   std::string in = kLoanHeader + "\n";
   for (int i = 0; i < 100000; ++i) in += "1," + kLoanRow + "\n";
-  const std::string inPath = testing::TempDir() + "quelbor_calc_reader_gone_" + std::to_string(getpid()) + ".csv";
+  const std::string inPath = TempCsvPath("reader_gone");
   {
     std::ofstream file(inPath, std::ios::binary);
     file << in;
@@ -922,7 +926,7 @@ TEST(QuelborCalc, StoppedBatchEndsAtARowBoundary) {
   std::string in = kLoanHeader + "\n";
   constexpr int kRows = 100000;
   for (int i = 0; i < kRows; ++i) in += "1," + kLoanRow + "\n";
-  const std::string inPath = testing::TempDir() + "quelbor_calc_stopped.csv";
+  const std::string inPath = TempCsvPath("stopped");
   {
     std::ofstream file(inPath, std::ios::binary);
     file << in;
