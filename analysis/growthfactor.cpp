@@ -20,6 +20,14 @@ static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double");
 #pragma STDC FP_CONTRACT OFF
 #endif
 
+// The slow phases stay out of the fast one's code: inlined, they cost it
+// registers and a longer prologue on every call.
+#if defined(__GNUC__) || defined(__clang__)
+#define QUELBOR_NOINLINE __attribute__((noinline))
+#else
+#define QUELBOR_NOINLINE
+#endif
+
 namespace quelbor {
 namespace {
 
@@ -172,7 +180,7 @@ Reduced ReducePositive(double x) noexcept {
 }
 
 // exp(t) for |t.hi| <= 709.8 as (2^scale) (value.hi + value.lo), the value
-// within 2^-76.5 of itself for an exact t (see below); value.lo may exceed
+// within 2^-75.6 of itself for an exact t (see below); value.lo may exceed
 // half an ulp of value.hi, by far less than that error.
 struct ScaledDoubleDouble {
   DoubleDouble value;
@@ -200,21 +208,22 @@ ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   const double rr = r2.hi;
   const double p = (rh * rr) * ((0x1.5555555555555p-3 + rh * 0x1.5555555555555p-5) +
                                 rr * ((0x1.1111111111111p-7 + rh * 0x1.6c16c16c16c17p-10) + rr * 0x1.a01a01a01a01ap-13));
-  // 2^(j/128) (1 + expm1(r)) = T.hi + T.hi rh + T.hi rh^2/2 (each product
-  // exact as hi + lo, and the sums of the high parts too) and the small
-  // rest: the table within 2^-106, the rest within 2^-100.
+  // 2^(j/128) (1 + expm1(r)) = T.hi + T.hi q (q = rh + rh^2/2 as q.hi +
+  // q.lo, exact since |rh| > rh^2/2; the product exact as hi + lo, the sum
+  // of the high parts too) and the small rest: the table within 2^-106, the
+  // sum of the low parts, under 2^-25.9, within five roundings of at most
+  // 2^-79 each (T.hi is at least 1, so relative errors are no larger).
   const std::uint64_t j = static_cast<std::uint64_t>(k) & ((1u << kExpTableBits) - 1);
   const DoubleDouble& power = kExpTable[j];
-  const DoubleDouble linear = TwoProduct(power.hi, rh);
-  const DoubleDouble square = TwoProduct(power.hi, 0.5 * rr);
-  const DoubleDouble first = FastTwoSum(power.hi, linear.hi);
-  const DoubleDouble sum = FastTwoSum(first.hi, square.hi);
+  const DoubleDouble q = FastTwoSum(rh, 0.5 * rr);
+  const DoubleDouble linear = TwoProduct(power.hi, q.hi);
+  const DoubleDouble sum = FastTwoSum(power.hi, linear.hi);
   const double rest = (rl + 0.5 * r2.lo + rh * rl) + p;  // below 2^-26.9, within 2^-79
-  const double lo = (first.lo + sum.lo) + ((linear.lo + square.lo) + power.hi * rest + power.lo * (1.0 + (rh + 0.5 * rr)));
+  const double lo = sum.lo + (linear.lo + power.hi * (q.lo + rest) + power.lo * (1.0 + q.hi));
   return {{sum.hi, lo}, static_cast<int>((k - static_cast<std::int64_t>(j)) / (1 << kExpTableBits))};
 }
 
-// The exponential of an exact t is within kExpError of itself, a factor 4
+// The exponential of an exact t is within kExpError of itself, a factor 3
 // above the sum of the comments; t = y log x adds |y| times the logarithm's
 // bound, 2^-53 of y lo and 2^-104 |t| for the product. (Measured against MPFR on millions
 // of operands: the logarithm within 2^-69.2 of itself at worst, the
@@ -628,6 +637,14 @@ double ErrorBound(const ScaledDoubleDouble& power, DoubleDouble t, double y, con
   return std::fabs(power.value.hi) * ((kExpError + tError) * (1 + 0x1p-20));
 }
 
+// The rare rest: an exact power, or one near a midpoint, underflow or
+// overflow.
+QUELBOR_NOINLINE double UndecidedPow(double x, double y, const Reduced& reduced) noexcept {
+  double exact;
+  if (ExactPower(x, y, exact)) return exact;
+  return AccuratePow(y, reduced, LogFast({reduced.m, reduced.mHigh, 0, reduced.index}).value);
+}
+
 // x^y for x positive and finite, not 1, y finite and not 0, with the sign
 // of the result.
 double PositivePow(double x, double y, double sign) noexcept {
@@ -657,11 +674,7 @@ double PositivePow(double x, double y, double sign) noexcept {
     const double rounded = RoundIfCertain(power.value, ErrorBound(power, t, y, logarithm));
     if (rounded != 0.0) return sign * (rounded * PowerOfTwo(power.scale));
   }
-
-  // The rare rest: an exact power, or one near a midpoint, underflow or overflow.
-  double exact;
-  if (ExactPower(x, y, exact)) return sign * exact;
-  return sign * AccuratePow(y, reduced, LogFast({reduced.m, reduced.mHigh, 0, reduced.index}).value);
+  return sign * UndecidedPow(x, y, reduced);
 }
 
 // Every operand but a positive normal x and a finite non-zero y, in the
