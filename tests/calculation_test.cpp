@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "doublebits.h"
 #include "extended.h"
 #include "growthfactor.h"
 
@@ -273,11 +274,7 @@ quelbor::LoanFigures LiteralFigures(const quelbor::LoanInputs& in) {
   return {totalnum, paymentrnd, percentnum, quelbor::Verdict::kNone};
 }
 
-std::uint64_t Bits(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using quelbor_test::Bits;
 
 // Inputs across the whole range, with tiny payments (whose cents are below
 // 2^-11), terms of every exponent, NaNs of both signs and no interest.
@@ -289,10 +286,7 @@ double DrawInput(std::mt19937_64& random) {
                                     -std::numeric_limits<double>::quiet_NaN()};
   switch (random() % 4) {
     case 0: {
-      const std::uint64_t bits = random();
-      double value;
-      std::memcpy(&value, &bits, sizeof value);
-      return value;
+      return quelbor_test::FromBits(random());
     }
     case 1:
       return std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 200) - 160);

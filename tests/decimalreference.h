@@ -13,17 +13,14 @@
 #include <string>
 
 #include "decimaltext.h"
+#include "doublebits.h"
 
 namespace quelbor::reference {
 
 constexpr double kLargest = std::numeric_limits<double>::max();
 constexpr double kSmallestSubnormal = 0x1p-1074;
 
-inline std::uint64_t Bits(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using quelbor_test::Bits;
 
 inline std::string Hex(double value) {
   char text[40];

@@ -297,10 +297,7 @@ std::string RandomWideText(std::mt19937_64& random) {
 
 // Any double, uniform over the bit patterns: NaNs and infinities included.
 double RandomBits(std::mt19937_64& random) {
-  const std::uint64_t bits = random();
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
+  return quelbor_test::FromBits(random());
 }
 
 double RandomFinite(std::mt19937_64& random) {

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "doublebits.h"
 #include "growthoperands.h"
 #include "mpfrpow.h"
 
@@ -33,17 +34,8 @@ using quelbor_test::MpfrPow;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-std::uint64_t Bits(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-double FromBits(std::uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+using quelbor_test::Bits;
+using quelbor_test::FromBits;
 
 bool Same(double a, double b) { return Bits(a) == Bits(b) || (a != a && b != b); }
 

@@ -14,6 +14,8 @@
 #include <random>
 #include <string>
 
+#include "doublebits.h"
+
 namespace {
 
 using quelbor::ExtendedBits;
@@ -56,17 +58,8 @@ bool Same(ExtendedBits a, ExtendedBits b) { return a.significand == b.significan
 
 SoftExtended Soft(ExtendedBits x) { return SoftExtended::FromBits(x); }
 
-std::uint64_t DoubleBits(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-double DoubleFromBits(std::uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+using quelbor_test::Bits;
+using quelbor_test::FromBits;
 
 // The x87 itself, where the host has one: the reference for every table
 // below as well as for the random operands.
@@ -105,9 +98,9 @@ ExtendedBits BitsOfX87(long double value) {
   return 2;
 }
 
-[[gnu::noinline]] std::uint64_t X87ToDouble(ExtendedBits a) { return DoubleBits(static_cast<double>(X87(a))); }
+[[gnu::noinline]] std::uint64_t X87ToDouble(ExtendedBits a) { return Bits(static_cast<double>(X87(a))); }
 [[gnu::noinline]] ExtendedBits X87FromDouble(std::uint64_t bits) {
-  return BitsOfX87(static_cast<long double>(DoubleFromBits(bits)));
+  return BitsOfX87(static_cast<long double>(FromBits(bits)));
 }
 [[gnu::noinline]] ExtendedBits X87FromInteger(std::int64_t value) {
   return BitsOfX87(static_cast<long double>(value));
@@ -268,7 +261,7 @@ TEST(SoftExtended, NarrowsToDoubleOnceToNearest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(Hex(c.value));
-    EXPECT_EQ(DoubleBits(static_cast<double>(Soft(c.value))), c.expected);
+    EXPECT_EQ(Bits(static_cast<double>(Soft(c.value))), c.expected);
     if (kHasX87) {
       EXPECT_EQ(X87ToDouble(c.value), c.expected) << "the x87 disagrees";
     }
@@ -291,7 +284,7 @@ TEST(SoftExtended, WidensDoublesAndIntegersExactly) {
   };
   for (const auto& c : doubles) {
     SCOPED_TRACE(c.doubleBits);
-    EXPECT_TRUE(Same(SoftExtended(DoubleFromBits(c.doubleBits)).Bits(), c.expected));
+    EXPECT_TRUE(Same(SoftExtended(FromBits(c.doubleBits)).Bits(), c.expected));
     if (kHasX87) {
       EXPECT_TRUE(Same(X87FromDouble(c.doubleBits), c.expected)) << "the x87 disagrees";
     }
@@ -527,9 +520,9 @@ TEST(SoftExtended, ConvertsLikeTheX87) {
   const std::uint64_t operations = OperationCount() / 4;
   for (std::uint64_t done = 0; done < operations; done += 3) {
     const ExtendedBits value = source.ForDouble();
-    ASSERT_EQ(DoubleBits(static_cast<double>(Soft(value))), X87ToDouble(value)) << Hex(value);
+    ASSERT_EQ(Bits(static_cast<double>(Soft(value))), X87ToDouble(value)) << Hex(value);
     const std::uint64_t doubleBits = source.Next();
-    ASSERT_TRUE(Same(SoftExtended(DoubleFromBits(doubleBits)).Bits(), X87FromDouble(doubleBits))) << doubleBits;
+    ASSERT_TRUE(Same(SoftExtended(FromBits(doubleBits)).Bits(), X87FromDouble(doubleBits))) << doubleBits;
     const std::int64_t integer = static_cast<std::int64_t>(source.Next() >> source.Below(64));
     const std::int64_t signedInteger = source.Below(2) == 0 ? integer : -integer;
     ASSERT_TRUE(Same(SoftExtended(signedInteger).Bits(), X87FromInteger(signedInteger))) << signedInteger;
