@@ -64,21 +64,14 @@ deps-fuzz:
 deps-aarch64:
 	$(call install-packages,$(PACKAGES_BUILD) $(PACKAGES_CALC) $(PACKAGES_ARM64) python3)
 
+# Each preset installs what it needs, then builds alike.
 release asan: deps
-	cmake --preset $@
-	cmake --build --preset $@ -j $(JOBS)
-
 aarch64: deps-aarch64
-	cmake --preset $@
-	cmake --build --preset $@ -j $(JOBS)
-
 # The desktop program alone, for `make run`.
 desktop: deps-desktop
-	cmake --preset $@
-	cmake --build --preset $@ -j $(JOBS)
-
 # The page and its WebAssembly module, into build/web.
 wasm: deps-web
+release asan aarch64 desktop wasm:
 	cmake --preset $@
 	cmake --build --preset $@ -j $(JOBS)
 
