@@ -118,11 +118,14 @@
     const rows = [];
     for (let row = 0; row < count; ++row) rows.push(ReadText(module, module._quelbor_web_schedule_row(row)).split(' '));
 
+    // A figure the run has none of reads "none", in the region as in the announcement.
+    const OrNone = (text) => (text === '' ? 'none' : text);
+    const refusalText = refusal === '' ? '' : 'No schedule: ' + refusal + '.';
     Show('loan-share', share + ' %');
-    Show('loan-max', maxPrinciple === '' ? 'none' : maxPrinciple);
-    Show('loan-paid', paid === '' ? 'none' : paid);
-    Show('loan-interest', interest === '' ? 'none' : interest);
-    Show('loan-refusal', refusal === '' ? '' : 'No schedule: ' + refusal + '.');
+    Show('loan-max', OrNone(maxPrinciple));
+    Show('loan-paid', OrNone(paid));
+    Show('loan-interest', OrNone(interest));
+    Show('loan-refusal', refusalText);
     chartFigure.hidden = rows.length === 0;
     scheduleBox.parentElement.hidden = rows.length === 0;
     if (rows.length > 0) {
@@ -132,10 +135,9 @@
                                  'The schedule of payments below lists every figure.');
     }
     region.hidden = false;
-    announce.textContent = 'Share of income ' + share + ' %. Largest affordable principal ' +
-                           (maxPrinciple === '' ? 'none' : maxPrinciple) + '. Total paid ' +
-                           (paid === '' ? 'none' : paid) + ', total interest ' + (interest === '' ? 'none' : interest) +
-                           '.' + (refusal === '' ? '' : ' No schedule: ' + refusal + '.');
+    announce.textContent = 'Share of income ' + share + ' %. Largest affordable principal ' + OrNone(maxPrinciple) +
+                           '. Total paid ' + OrNone(paid) + ', total interest ' + OrNone(interest) + '.' +
+                           (refusalText === '' ? '' : ' ' + refusalText);
   }
 
   dialog.addEventListener('calculated', (event) => Update(event.detail));
