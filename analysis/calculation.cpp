@@ -37,21 +37,6 @@ const FieldRead kReadOrder[kInputFieldCount] = {
 
 namespace {
 
-constexpr int kFieldBuffer = kCountedChars + 1;  // and the terminating zero
-const char defstr[kFieldBuffer] = {};
-
-// A field's value: its text through ParseDecimal, or the default when blank.
-// A blank loan or income field is reported before the next field is read.
-double ReadField(FieldOperations& fields, Field field, double blankValue,
-                 const char* blankWarning) {
-  char buffer[kFieldBuffer] = {};
-  fields.Read(field, buffer, kFieldBuffer);
-  buffer[kFieldBuffer - 1] = '\0';  // whatever the source, only kCountedChars count
-  if (std::strcmp(buffer, defstr) != 0) return ParseDecimal(buffer);
-  if (blankWarning != nullptr) fields.Warn(blankWarning);
-  return blankValue;
-}
-
 // Where a double operation on two numbers has no result, x86-64 makes the
 // negative quiet NaN and arm64 the positive one; the x86-64 bits are the
 // result on every host. A NaN passed on from an operand is left as it is.
@@ -120,34 +105,36 @@ double HalfUpCents(double amount) noexcept {
   return std::floor(tempnum + 0.5);
 }
 
-LoanInputs Calculate(FieldOperations& fields) {
-  LoanInputs in;
-  for (const FieldRead& read : kReadOrder) {
-    in.*read.value = ReadField(fields, read.field, read.blankValue, read.blankWarning);
-  }
-
-  const LoanFigures figures = ComputeFigures(in);
-  char totaltxt[16];
-  char paymenttxt[16];
-  FormatSignificant(figures.totalnum, 7, totaltxt);
-  FormatSignificant(figures.paymentrnd, 7, paymenttxt);
-  fields.Write(Field::Total, totaltxt);
-  fields.Write(Field::Payment, paymenttxt);
-
+FigureTexts TextsOf(const LoanFigures& figures) noexcept {
+  FigureTexts texts;
+  FormatSignificant(figures.totalnum, 7, texts.totaltxt);
+  FormatSignificant(figures.paymentrnd, 7, texts.paymenttxt);
+  texts.warning = nullptr;
   switch (figures.verdict) {
     case Verdict::kWithinShare:
-      fields.Write(Field::Solution, kAffordable);
+      texts.solution = kAffordable;
       break;
     case Verdict::kAboveShare:
-      fields.Write(Field::Solution, kNotAffordable);
+      texts.solution = kNotAffordable;
       break;
     case Verdict::kNone:
-      // The old verdict goes before the box opens, so it never stands beside
-      // the new figures.
-      fields.Write(Field::Solution, "");
-      fields.Warn(kCannotJudge);
+      texts.solution = "";
+      texts.warning = kCannotJudge;
       break;
   }
+  return texts;
+}
+
+LoanInputs Calculate(FieldOperations& fields) {
+  const LoanInputs in = ReadInputs([&fields](Field field, char* buffer) { fields.Read(field, buffer, kFieldTextSize); },
+                                   [&fields](const char* text) { fields.Warn(text); });
+  const FigureTexts texts = TextsOf(ComputeFigures(in));
+  fields.Write(Field::Total, texts.totaltxt);
+  fields.Write(Field::Payment, texts.paymenttxt);
+  // The old verdict goes before the box opens, so it never stands beside
+  // the new figures.
+  fields.Write(Field::Solution, texts.solution);
+  if (texts.warning != nullptr) fields.Warn(texts.warning);
   return in;
 }
 

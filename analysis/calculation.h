@@ -3,6 +3,7 @@
 #ifndef QUELBOR_ANALYSIS_CALCULATION_H
 #define QUELBOR_ANALYSIS_CALCULATION_H
 
+#include "decimaltext.h"
 #include "extended.h"
 #include "fields.h"
 
@@ -74,6 +75,43 @@ Extended MonthlyRate(double interestnum) noexcept;
 // floor(|amount| * 100 + 0.5), each step rounded to double (0.125 -> 13,
 // -0.125 -> 13, 0.1249 -> 12). Never throws.
 double HalfUpCents(double amount) noexcept;
+
+// A field's text as a run reads it: kCountedChars characters at most, then a zero.
+constexpr int kFieldTextSize = kCountedChars + 1;
+
+// The thirteen inputs of a run in kReadOrder: `read(field, buffer)` puts the
+// field's text into buffer, kFieldTextSize bytes; the value is the text
+// through ParseDecimal, or the field's default when the text is blank, and
+// `warn(text)` tells of each blank loan or income field before the next
+// field is read. A template, so that a batch reads its cells without a call
+// a field (bench/batch_bench.cpp).
+template <typename ReadText, typename WarnText>
+LoanInputs ReadInputs(ReadText&& read, WarnText&& warn) {
+  LoanInputs in;
+  for (const FieldRead& field : kReadOrder) {
+    char buffer[kFieldTextSize] = {};
+    read(field.field, buffer);
+    buffer[kFieldTextSize - 1] = '\0';  // whatever the source, only kCountedChars count
+    if (buffer[0] != '\0') {
+      in.*field.value = ParseDecimal(buffer);
+    } else {
+      if (field.blankWarning != nullptr) warn(field.blankWarning);
+      in.*field.value = field.blankValue;
+    }
+  }
+  return in;
+}
+
+// What a run writes for its figures: totaltxt and paymenttxt (7 significant
+// digits) for Total and Payment, the verdict for Solution ("" when the
+// figures allow none) and the warning that then follows it (else nullptr).
+struct FigureTexts {
+  char totaltxt[16];
+  char paymenttxt[16];
+  const char* solution;
+  const char* warning;
+};
+FigureTexts TextsOf(const LoanFigures& figures) noexcept;
 
 // One Calculate run: reads the thirteen inputs (each cut to kCountedChars
 // characters) in kReadOrder, warning at once for each blank loan or income field, then

@@ -52,6 +52,7 @@ namespace {
 
 constexpr std::size_t kCellGrowth = std::size_t{64} << 10;  // libcsv's cell buffer steps
 constexpr int kNoField = -1;
+constexpr std::size_t kNoColumn = SIZE_MAX;
 
 // True when a read of `fd` would not wait: input is there, or its end.
 bool InputReady(int fd) {
@@ -78,13 +79,32 @@ std::string Loosened(std::string_view name) {
 
 // A field's text of the current row: its start, enough for the calculation
 // and for a message quoting it, and its full length. The start is copied
-// only from libcsv, which reuses its cell buffer; a plain line stays put in
-// the input block until its row has been written.
+// from libcsv, which reuses its cell buffer, and from a plain line that ends
+// near the end of its block; otherwise it stays put in the input block
+// until its row has been written. kReadAhead bytes from `data` may be read,
+// whatever the length.
+constexpr std::size_t kReadAhead = 16;
 struct FieldText {
   const char* data;
   std::size_t length;
   char copy[kQuotedBytes];
+  static_assert(kQuotedBytes >= kReadAhead, "the copy may be read ahead");
   std::string_view Kept() const { return {data, std::min(length, kQuotedBytes)}; }
+  void Copy(std::string_view cell) {
+    length = cell.size();
+    if (!cell.empty()) std::memcpy(copy, cell.data(), std::min(cell.size(), kQuotedBytes));
+    data = copy;
+  }
+  // The counted characters and zeros after them, in kFieldTextSize bytes,
+  // from two whole-word stores: byte stores at places that depend on the
+  // length stall the loads of the scan that follows (bench/batch_bench.cpp).
+  void Counted(char* buffer) const {
+    static_assert(kCountedChars == 9 && kReadAhead >= 9, "a word and a byte hold the counted characters");
+    const std::uint64_t word = LoadWord(data);
+    StoreWord(buffer, length >= 8 ? word : word & ((std::uint64_t{1} << (8 * length)) - 1));
+    buffer[8] = length > 8 ? data[8] : '\0';
+    buffer[9] = '\0';
+  }
 };
 
 class Batch {
@@ -96,6 +116,7 @@ class Batch {
         writer_(options.json ? std::unique_ptr<RowWriter>(new JsonRowWriter(output))
                              : std::unique_ptr<RowWriter>(new CsvRowWriter(output))),
         out_(*writer_) {
+    std::fill(std::begin(fieldColumn_), std::end(fieldColumn_), kNoColumn);
     if (options.omitHeader) out_.OmitHeaderRow();
   }
   ~Batch() { csv_free(&parser_); }
@@ -141,7 +162,7 @@ class Batch {
   static void OnCell(void* data, std::size_t length, void* self) {
     Batch& batch = *static_cast<Batch*>(self);
     try {
-      batch.Cell<From::kLibcsv>(std::string_view(static_cast<const char*>(data), length));
+      batch.Cell(std::string_view(static_cast<const char*>(data), length));
     } catch (const std::bad_alloc&) {
       batch.FailOutOfMemory();
     }
@@ -155,11 +176,7 @@ class Batch {
     }
   }
 
-  // Where a cell comes from: libcsv's buffer, which it reuses, or a plain
-  // line, which stays put until its row is written and may have gone to the
-  // writer whole.
-  enum class From { kLibcsv, kLine, kWrittenLine };
-  template <From kFrom>
+  // A cell from libcsv's buffer, which it reuses.
   void Cell(std::string_view cell);
   // The cells that are no row's, out of line, so that the path every other
   // cell takes needs no stack frame (bench/batch_bench.cpp).
@@ -167,14 +184,20 @@ class Batch {
   [[gnu::noinline]] void FailTooManyCells();
   void RowEnd(int terminator);
   void HeaderEnd(int terminator);
-  void WriteResults();
+  // The results of a row of `cells` cells: a field whose column lies
+  // beyond them is blank.
+  void WriteResults(std::size_t cells);
   // Feeds one piece of input that ends at a line end or at the block's end.
   bool Parse(const char* data, std::size_t length, bool endsLine);
-  // Reports the cells and the end of a whole line that holds no quote.
-  void ParsePlainLine(const char* data, std::size_t length);
-  // Reports the cells of such a line, without its line end.
-  template <From kFrom>
-  void SplitPlainLine(const char* data, std::size_t length);
+  // A row on one line without quotes, which most rows are, read in one
+  // pass from its start at `line` in a block ending at `end`: its cells go
+  // to the writer, its results after them. Returns where the next line
+  // begins, or nullptr for a line that Parse takes instead: one that holds
+  // a quote, more cells than the header, or more bytes than the bound, or
+  // whose line end the block leaves out.
+  const char* PlainRow(const char* line, const char* end);
+  // Pads a row of `cells` cells to the header's, and adds its results.
+  void EndCells(std::size_t cells);
   // Parses `size` bytes of input, line ends counted, and answers every row
   // they complete; a row they leave open goes on in the next call.
   void ParseBlock(const char* block, std::size_t size);
@@ -193,7 +216,6 @@ class Batch {
   RunOptions options_;
   std::vector<const char*> resultColumns_;
   csv_parser parser_{};
-  TextFields fields_;
   LoanTotalsText totals_;  // kept from row to row, with its refusal's capacity
   std::unique_ptr<RowWriter> writer_;
   RowWriter& out_;
@@ -201,13 +223,14 @@ class Batch {
   bool inHeader_ = true;
   std::vector<std::string> header_;
   std::vector<int> columnField_;        // per column: the Field it gives, or kNoField
-  std::size_t fieldColumn_[kFieldCount] = {};  // per given field: its column
+  std::size_t fieldColumn_[kFieldCount];  // per field: its column, or kNoColumn
+  std::vector<Field> columnOrder_;      // the fields the header names, in column order
+  std::vector<const char*> commas_;     // room for the commas of a row: one fewer than the columns
 
   std::size_t column_ = 0;  // cells seen in the current row
+  // Per field: its text in the current row, where its column has come.
   FieldText fieldTexts_[kFieldCount] = {};
-  Field givenFields_[kFieldCount] = {};  // the fields the current row has given
-  int givenCount_ = 0;
-  TextList refusals_;      // --strict's reasons for the current row
+  TextList warnings_;      // the current row's, or --strict's reasons
   bool refusedAny_ = false;
 
   // Where the input stands, for messages. Lines end at LF, CRLF or a lone CR.
@@ -256,23 +279,15 @@ void Batch::FailTooLong() {
                      std::to_string(options_.maxRowBytes) + " bytes (--max-row-bytes raises the limit)");
 }
 
-template <Batch::From kFrom>
 void Batch::Cell(std::string_view cell) {
   ++events_;
   if (failed_) return;
   if (inHeader_) return HeaderCell(cell);
   if (column_ == columnField_.size()) return FailTooManyCells();
-  if (kFrom != From::kWrittenLine) out_.Cell(cell);
+  out_.Cell(cell);
   const int field = columnField_[column_++];
   if (field == kNoField) return;
-  FieldText& text = fieldTexts_[field];
-  text.length = cell.size();
-  text.data = cell.data();
-  if (kFrom == From::kLibcsv) {
-    if (!cell.empty()) std::memcpy(text.copy, cell.data(), std::min(cell.size(), kQuotedBytes));
-    text.data = text.copy;
-  }
-  givenFields_[givenCount_++] = static_cast<Field>(field);
+  fieldTexts_[field].Copy(cell);
 }
 
 void Batch::HeaderCell(std::string_view cell) {
@@ -318,6 +333,7 @@ void Batch::HeaderEnd(int terminator) {
     given[field] = &name;
     columnField_[column] = field;
     fieldColumn_[field] = column;
+    columnOrder_.push_back(input->field);
   }
   if (std::all_of(columnField_.begin(), columnField_.end(), [](int field) { return field == kNoField; })) {
     // Every row would be calculated as all blank.
@@ -328,40 +344,45 @@ void Batch::HeaderEnd(int terminator) {
     }
     return Fail(rowLine_, message);
   }
+  commas_.resize(header_.size() - 1);
   const std::string refusal = out_.Header(header_, resultColumns_);
   if (!refusal.empty()) Fail(rowLine_, refusal);
 }
 
-void Batch::WriteResults() {
+void Batch::WriteResults(std::size_t cells) {
+  warnings_.Clear();
   if (options_.strict) {
-    refusals_.Clear();
-    for (int i = 0; i < givenCount_; ++i) {
-      const int field = static_cast<int>(givenFields_[i]);
-      const FieldText& text = fieldTexts_[field];
-      const std::string reason = StrictRefusal(header_[fieldColumn_[field]], text.Kept(), text.length);
-      if (!reason.empty()) refusals_.Add(reason);
+    for (const Field field : columnOrder_) {
+      const std::size_t column = fieldColumn_[static_cast<int>(field)];
+      if (column >= cells) break;
+      const FieldText& text = fieldTexts_[static_cast<int>(field)];
+      const std::string reason = StrictRefusal(header_[column], text.Kept(), text.length);
+      if (!reason.empty()) warnings_.Add(reason);
     }
-    if (!refusals_.Empty()) {
+    if (!warnings_.Empty()) {
       refusedAny_ = true;
-      out_.Results({false, {}, {}, {}, &refusals_, options_.maxPrinciple ? "" : nullptr,
+      out_.Results({false, {}, {}, {}, &warnings_, options_.maxPrinciple ? "" : nullptr,
                     options_.totals ? "" : nullptr, options_.totals ? &totals_ : nullptr});
       return;
     }
   }
-  for (int i = 0; i < givenCount_; ++i) {
-    fields_.SetInput(givenFields_[i], fieldTexts_[static_cast<int>(givenFields_[i])].Kept());
-  }
-  const LoanInputs inputs = Calculate(fields_);
+  const auto read = [this, cells](Field field, char* buffer) {
+    const int index = static_cast<int>(field);
+    if (fieldColumn_[index] >= cells) return;  // the buffer comes blank
+    fieldTexts_[index].Counted(buffer);
+  };
+  const LoanInputs inputs = ReadInputs(read, [this](const char* text) { warnings_.Add(text); });
+  const FigureTexts texts = TextsOf(ComputeFigures(inputs));
+  if (texts.warning != nullptr) warnings_.Add(texts.warning);
   char maxPrinciple[kCentsTextSize];
   if (options_.maxPrinciple) MaxPrincipleText(inputs, maxPrinciple);
   if (options_.totals) {
     LoanTotals(inputs, totals_);
-    if (!totals_.refusal.empty()) fields_.Warn(totals_.refusal.c_str());
+    if (!totals_.refusal.empty()) warnings_.Add(totals_.refusal);
   }
-  out_.Results({true, fields_.Output(Field::Total), fields_.Output(Field::Payment), fields_.Output(Field::Solution),
-                &fields_.Warnings(), options_.maxPrinciple ? maxPrinciple : nullptr,
-                options_.totals ? totals_.share : nullptr, options_.totals ? &totals_ : nullptr});
-  fields_.Clear();
+  out_.Results({true, texts.totaltxt, texts.paymenttxt, texts.solution, &warnings_,
+                options_.maxPrinciple ? maxPrinciple : nullptr, options_.totals ? totals_.share : nullptr,
+                options_.totals ? &totals_ : nullptr});
 }
 
 void Batch::RowEnd(int terminator) {
@@ -372,13 +393,16 @@ void Batch::RowEnd(int terminator) {
   if (inHeader_) {
     HeaderEnd(terminator);
   } else {
-    // A short row: the missing cells are empty, so its results still line up.
-    for (; column_ < columnField_.size(); ++column_) out_.Cell({});
-    WriteResults();
-    givenCount_ = 0;
-    out_.EndRow();
+    EndCells(column_);
   }
   column_ = 0;
+}
+
+void Batch::EndCells(std::size_t cells) {
+  // A short row: the missing cells are empty, so its results still line up.
+  for (std::size_t column = cells; column < columnField_.size(); ++column) out_.Cell({});
+  WriteResults(cells);
+  out_.EndRow();
 }
 
 bool Batch::Parse(const char* data, std::size_t length, bool endsLine) {
@@ -388,10 +412,6 @@ bool Batch::Parse(const char* data, std::size_t length, bool endsLine) {
     lineEvents_ = events_;
     if (!lineStartedQuoted_) rowLine_ = line_;
   }
-  // libcsv is at a row's start exactly when its last byte ended a line
-  // outside quotes; from there a line without quotes is its cells split at
-  // every comma, which is faster done here (bench/batch_bench.cpp).
-  const bool atRowStart = fedLineEnd_ && parser_.quoted == 0;
   const char last = data[length - 1];
   const bool endsInLineEnd = last == '\n' || last == '\r';
   // The bound holds before libcsv or the writer copies a byte of the row,
@@ -403,17 +423,8 @@ bool Batch::Parse(const char* data, std::size_t length, bool endsLine) {
     FailTooLong();
     return false;
   }
-  std::size_t parsed = length;
-  if (endsLine && atRowStart && std::memchr(data, '"', length) == nullptr) {
-    try {
-      ParsePlainLine(data, length);
-    } catch (const std::bad_alloc&) {
-      FailOutOfMemory();
-    }
-  } else {
-    fedLineEnd_ = endsInLineEnd;
-    parsed = csv_parse(&parser_, data, length, OnCell, OnRowEnd, this);
-  }
+  fedLineEnd_ = endsInLineEnd;
+  const std::size_t parsed = csv_parse(&parser_, data, length, OnCell, OnRowEnd, this);
   if (failed_ || out_.Failed()) return false;
   // A line end outside quotes has ended the row, or was an empty line.
   rowBytes_ = endsInLineEnd && parser_.quoted == 0 ? 0 : rowBytes_ + length;
@@ -437,38 +448,80 @@ bool Batch::Parse(const char* data, std::size_t length, bool endsLine) {
   return true;
 }
 
-void Batch::ParsePlainLine(const char* data, std::size_t length) {
-  // Its line end is LF, CRLF or a lone CR; libcsv reports the first byte of
-  // it, and an empty line is no row.
-  int terminator = static_cast<unsigned char>(data[--length]);
-  if (terminator == '\n' && length > 0 && data[length - 1] == '\r') terminator = data[--length];
-  if (length == 0) return;
-  if (!inHeader_ && out_.JoinedCells(std::string_view(data, length))) {
-    SplitPlainLine<From::kWrittenLine>(data, length);
-  } else {
-    SplitPlainLine<From::kLine>(data, length);
-  }
-  RowEnd(terminator);
-}
-
-template <Batch::From kFrom>
-void Batch::SplitPlainLine(const char* data, std::size_t length) {
-  // Cells are short: one memchr per cell would cost more than the bytes.
-  const char* cell = data;
-  const auto cellTo = [&](const char* comma) {
-    Cell<kFrom>(std::string_view(cell, static_cast<std::size_t>(comma - cell)));
-    cell = comma + 1;
+const char* Batch::PlainRow(const char* line, const char* end) {
+  const char** const commas = commas_.data();
+  const std::size_t commaRoom = commas_.size();
+  std::size_t commaCount = 0;
+  const auto comma = [&](const char* at) {
+    if (commaCount == commaRoom) return false;
+    commas[commaCount++] = at;
+    return true;
   };
-  std::size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    for (std::uint64_t commas = BytesEqual(LoadWord(data + i), ','); commas != 0; commas &= commas - 1) {
-      cellTo(data + i + FirstMarked(commas));
+  // Eight bytes at a time up to the first byte below '#': every byte of a
+  // number or a name is '#' or above, and ',' the only one that counts.
+  const char* next = line;
+  for (; next + 8 <= end; next += 8) {
+    const std::uint64_t word = LoadWord(next);
+    const std::uint64_t low = FirstBelow(word, '#');
+    std::uint64_t marks = BytesEqual(word, ',');
+    if (low != 0) marks = MarksBefore(marks, low);
+    for (; marks != 0; marks &= marks - 1) {
+      if (!comma(next + FirstMarked(marks))) return nullptr;
+    }
+    if (low != 0) {
+      next += FirstMarked(low);
+      break;
     }
   }
-  for (; i < length; ++i) {
-    if (data[i] == ',') cellTo(data + i);
+  // From there byte by byte: most often the line end comes at once.
+  bool spaced = false;  // a space or a tab, which the writer may have to quote
+  const char* lineEnd = nullptr;
+  for (; next < end; ++next) {
+    const char c = *next;
+    if (c == ',') {
+      if (!comma(next)) return nullptr;
+    } else if (static_cast<unsigned char>(c) >= '#') {
+      continue;
+    } else if (c == ' ' || c == '\t') {
+      spaced = true;
+    } else if (c == '\n' || c == '\r') {
+      // A CR that a block ends is Parse's, which knows the next block.
+      if (c == '\r' && next + 1 == end) return nullptr;
+      lineEnd = next;
+      next += c == '\r' && next[1] == '\n' ? 2 : 1;
+      break;
+    } else if (c == '"') {
+      return nullptr;
+    }
   }
-  Cell<kFrom>(std::string_view(cell, static_cast<std::size_t>(data + length - cell)));
+  if (lineEnd == nullptr) return nullptr;
+  const auto length = static_cast<std::size_t>(lineEnd - line);
+  if (length > options_.maxRowBytes) return nullptr;
+  rowLine_ = line_++;
+  // An empty line is no row.
+  if (length == 0) return next;
+  const std::size_t cells = commaCount + 1;
+  const auto cellAt = [&](std::size_t column) {
+    const char* const start = column == 0 ? line : commas[column - 1] + 1;
+    return std::string_view(start, static_cast<std::size_t>((column == commaCount ? lineEnd : commas[column]) - start));
+  };
+  if (spaced || !out_.JoinedCells(std::string_view(line, length))) {
+    for (std::size_t column = 0; column < cells; ++column) out_.Cell(cellAt(column));
+  }
+  for (const Field field : columnOrder_) {
+    const std::size_t column = fieldColumn_[static_cast<int>(field)];
+    if (column >= cells) break;
+    const std::string_view cell = cellAt(column);
+    FieldText& text = fieldTexts_[static_cast<int>(field)];
+    if (static_cast<std::size_t>(end - cell.data()) >= kReadAhead) {
+      text.data = cell.data();
+      text.length = cell.size();
+    } else {
+      text.Copy(cell);
+    }
+  }
+  EndCells(cells);
+  return next;
 }
 
 void Batch::ParseBlock(const char* block, std::size_t size) {
@@ -484,6 +537,20 @@ void Batch::ParseBlock(const char* block, std::size_t size) {
   // lone CRs costs no rescans.
   const char* lineFeed = static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
   while (next < end && !Stopped()) {
+    // libcsv is at a row's start exactly when its last byte ended a line
+    // outside quotes.
+    if (atLineStart_ && !inHeader_ && fedLineEnd_ && parser_.quoted == 0) {
+      const char* after;
+      try {
+        after = PlainRow(next, end);
+      } catch (const std::bad_alloc&) {
+        return FailOutOfMemory();
+      }
+      if (after != nullptr) {
+        next = after;
+        continue;
+      }
+    }
     if (lineFeed != nullptr && lineFeed < next) {
       lineFeed = static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
     }
@@ -601,6 +668,8 @@ void Batch::TakeHeader(const Batch& head) {
   header_ = head.header_;
   columnField_ = head.columnField_;
   std::copy(std::begin(head.fieldColumn_), std::end(head.fieldColumn_), fieldColumn_);
+  columnOrder_ = head.columnOrder_;
+  commas_.resize(header_.size() - 1);
   crlf_ = head.crlf_;
   if (crlf_) out_.SetLineEnd("\r\n");
   // The writer learns the columns as the head's did; the header row is the

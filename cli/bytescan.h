@@ -18,12 +18,33 @@ inline std::uint64_t LoadWord(const char* text) noexcept {
   return word;
 }
 
+// The inverse of LoadWord.
+inline void StoreWord(char* text, std::uint64_t word) noexcept {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  std::memcpy(text, &word, sizeof word);
+}
+
 // Bit 7 of each byte of the result is set exactly where that byte of `word`
 // is `byte`: no carry crosses from one byte to the next.
 inline std::uint64_t BytesEqual(std::uint64_t word, unsigned char byte) noexcept {
   constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fu;
   const std::uint64_t differ = word ^ (0x0101010101010101u * byte);
   return ~(((differ & kLow7) + kLow7) | differ | kLow7);
+}
+
+// Bit 7 of a byte of the result is set for the first byte of `word` below
+// `byte` (at most 0x80), and may be for bytes after it, whose borrow it
+// takes: the result is zero exactly when no byte is below.
+inline std::uint64_t FirstBelow(std::uint64_t word, unsigned char byte) noexcept {
+  return (word - 0x0101010101010101u * byte) & ~word & 0x8080808080808080u;
+}
+
+// The marks of `marks` on the bytes before the first one marked in `stop`,
+// which is not zero.
+inline std::uint64_t MarksBefore(std::uint64_t marks, std::uint64_t stop) noexcept {
+  return marks & (((stop & (0 - stop)) >> 7) - 1);
 }
 
 // The place of the first byte marked in a nonzero result of BytesEqual.

@@ -62,10 +62,6 @@ void CsvRowWriter::Cell(std::string_view text) {
 }
 
 bool CsvRowWriter::JoinedCells(std::string_view cells) {
-  // memchr looks at many bytes at once; numbers hold none of these.
-  for (const char c : {'"', '\r', '\n', ' ', '\t'}) {
-    if (std::memchr(cells.data(), c, cells.size()) != nullptr) return false;
-  }
   PlainCell(cells);
   return true;
 }

@@ -21,8 +21,7 @@ class CsvRowWriter : public RowWriter {
   // Appends the next cell of the row in progress, quoted when it holds
   // , " CR or LF, or begins or ends with a space or tab.
   void Cell(std::string_view text) override;
-  // Takes the cells as they are when none of them would be quoted, which a
-  // text without quotes, CR, LF, spaces and tabs ensures.
+  // Takes the cells as they are: none of them would be quoted.
   bool JoinedCells(std::string_view cells) override;
   // total, payment, verdict and the warnings joined with '|', empty but for
   // the warnings in a refused row; max_principle after them when asked for.

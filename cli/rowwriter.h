@@ -71,8 +71,9 @@ class RowWriter {
                              const std::vector<const char*>& resultColumns) = 0;
   // The next cell of the row in progress, in header order.
   virtual void Cell(std::string_view text) = 0;
-  // The next cells, joined by commas as a CSV line holds them, written at
-  // once where the format allows; false when they must come cell by cell.
+  // The next cells, joined by commas as a CSV line holds them, none with a
+  // quote, CR, LF, space or tab: written at once where the format allows;
+  // false when they must come cell by cell.
   virtual bool JoinedCells(std::string_view) { return false; }
   // The results, after the row's last cell.
   virtual void Results(const RowResults& results) = 0;
