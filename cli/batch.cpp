@@ -225,7 +225,9 @@ class Batch {
   std::vector<int> columnField_;        // per column: the Field it gives, or kNoField
   std::size_t fieldColumn_[kFieldCount];  // per field: its column, or kNoColumn
   std::vector<Field> columnOrder_;      // the fields the header names, in column order
-  std::vector<const char*> commas_;     // room for the commas of a row: one fewer than the columns
+  // Where each cell of a plain row starts, and one past the end of its
+  // last: room for one more than the columns.
+  std::vector<const char*> cellStarts_;
 
   std::size_t column_ = 0;  // cells seen in the current row
   // Per field: its text in the current row, where its column has come.
@@ -344,7 +346,7 @@ void Batch::HeaderEnd(int terminator) {
     }
     return Fail(rowLine_, message);
   }
-  commas_.resize(header_.size() - 1);
+  cellStarts_.resize(header_.size() + 1);
   const std::string refusal = out_.Header(header_, resultColumns_);
   if (!refusal.empty()) Fail(rowLine_, refusal);
 }
@@ -449,12 +451,14 @@ bool Batch::Parse(const char* data, std::size_t length, bool endsLine) {
 }
 
 const char* Batch::PlainRow(const char* line, const char* end) {
-  const char** const commas = commas_.data();
-  const std::size_t commaRoom = commas_.size();
-  std::size_t commaCount = 0;
+  const char** const starts = cellStarts_.data();
+  // A cell begins after each comma: one comma fewer than the columns fits.
+  const char** const lastStart = starts + cellStarts_.size() - 2;
+  const char** nextStart = starts;
+  *nextStart = line;
   const auto comma = [&](const char* at) {
-    if (commaCount == commaRoom) return false;
-    commas[commaCount++] = at;
+    if (nextStart == lastStart) return false;
+    *++nextStart = at + 1;
     return true;
   };
   // Eight bytes at a time up to the first byte below '#': every byte of a
@@ -500,24 +504,25 @@ const char* Batch::PlainRow(const char* line, const char* end) {
   rowLine_ = line_++;
   // An empty line is no row.
   if (length == 0) return next;
-  const std::size_t cells = commaCount + 1;
-  const auto cellAt = [&](std::size_t column) {
-    const char* const start = column == 0 ? line : commas[column - 1] + 1;
-    return std::string_view(start, static_cast<std::size_t>((column == commaCount ? lineEnd : commas[column]) - start));
+  *++nextStart = lineEnd + 1;  // as if a comma ended the last cell
+  const auto cells = static_cast<std::size_t>(nextStart - starts);
+  const auto cellAt = [starts](std::size_t column) {
+    return std::string_view(starts[column], static_cast<std::size_t>(starts[column + 1] - 1 - starts[column]));
   };
   if (spaced || !out_.JoinedCells(std::string_view(line, length))) {
     for (std::size_t column = 0; column < cells; ++column) out_.Cell(cellAt(column));
   }
+  // Every cell may be read ahead where the line's end may be.
+  const bool readAhead = static_cast<std::size_t>(end - lineEnd) >= kReadAhead;
   for (const Field field : columnOrder_) {
     const std::size_t column = fieldColumn_[static_cast<int>(field)];
     if (column >= cells) break;
-    const std::string_view cell = cellAt(column);
     FieldText& text = fieldTexts_[static_cast<int>(field)];
-    if (static_cast<std::size_t>(end - cell.data()) >= kReadAhead) {
-      text.data = cell.data();
-      text.length = cell.size();
+    if (readAhead) {
+      text.data = starts[column];
+      text.length = static_cast<std::size_t>(starts[column + 1] - 1 - starts[column]);
     } else {
-      text.Copy(cell);
+      text.Copy(cellAt(column));
     }
   }
   EndCells(cells);
@@ -669,7 +674,7 @@ void Batch::TakeHeader(const Batch& head) {
   columnField_ = head.columnField_;
   std::copy(std::begin(head.fieldColumn_), std::end(head.fieldColumn_), fieldColumn_);
   columnOrder_ = head.columnOrder_;
-  commas_.resize(header_.size() - 1);
+  cellStarts_.resize(header_.size() + 1);
   crlf_ = head.crlf_;
   if (crlf_) out_.SetLineEnd("\r\n");
   // The writer learns the columns as the head's did; the header row is the
