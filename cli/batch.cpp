@@ -1,11 +1,12 @@
 // quelbor-calc --csv, one pipeline: input is read, cut into lines and rows,
 // each row calculated as soon as a read brings it whole, and the row writer
 // hands the output on in whole rows. Each path and what it is measured to
-// earn (bench/batch_bench.cpp, 3 million generated rows on one thread):
-// - A line without quotes, begun at a row's start, is split at its commas
-//   here, eight bytes at a time: libcsv alone takes 1.34 times as long.
-// - libcsv reads every other line: quoted cells, line breaks inside them,
-//   a line that a read cut, and the faults of strict RFC 4180.
+// earn (bench/batch_bench.cpp, generated rows on one thread):
+// - A row on one line without quotes (PlainRow) is read here in one pass,
+//   eight bytes at a time, that finds its commas and its line end and sees
+//   whether its cells need quotes: libcsv alone takes 1.5 times as long.
+// - libcsv reads every other line: the header, quoted cells, line breaks
+//   inside them, a line that a read cut, and the faults of strict RFC 4180.
 // - The writer takes a plain line's cells at once where none needs quotes
 //   (CsvRowWriter::JoinedCells), and each result cell as it is.
 // - With --jobs N (ParallelBatch), the header's batch reads it, and blocks
