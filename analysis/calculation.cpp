@@ -106,7 +106,7 @@ double HalfUpCents(double amount) noexcept {
 }
 
 FigureTexts TextsOf(const LoanFigures& figures) noexcept {
-  FigureTexts texts;
+  FigureTexts texts{};  // every byte set, for a caller that reads the buffers whole
   FormatSignificant(figures.totalnum, 7, texts.totaltxt);
   FormatSignificant(figures.paymentrnd, 7, texts.paymenttxt);
   texts.warning = nullptr;

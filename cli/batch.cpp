@@ -62,6 +62,15 @@ bool InputReady(int fd) {
   return poll(&ready, 1, 0) != 0;
 }
 
+// The length of a figure's text: where the zero is in its buffer, whose
+// bytes are all set.
+std::size_t FigureLength(const char (&text)[sizeof FigureTexts::totaltxt]) {
+  static_assert(sizeof text == 16, "two words");
+  const std::uint64_t zeros = FirstBelow(LoadWord(text), 1);
+  return zeros != 0 ? static_cast<std::size_t>(FirstMarked(zeros))
+                    : 8 + static_cast<std::size_t>(FirstMarked(FirstBelow(LoadWord(text + 8), 1)));
+}
+
 // Spaces and tabs at either end belong to the cell: libcsv would strip them.
 int NothingIsSpace(unsigned char) { return 0; }
 
@@ -383,7 +392,8 @@ void Batch::WriteResults(std::size_t cells) {
     LoanTotals(inputs, totals_);
     if (!totals_.refusal.empty()) warnings_.Add(totals_.refusal);
   }
-  out_.Results({true, texts.totaltxt, texts.paymenttxt, texts.solution, &warnings_,
+  out_.Results({true, {texts.totaltxt, FigureLength(texts.totaltxt)},
+                {texts.paymenttxt, FigureLength(texts.paymenttxt)}, texts.solution, &warnings_,
                 options_.maxPrinciple ? maxPrinciple : nullptr, options_.totals ? totals_.share : nullptr,
                 options_.totals ? &totals_ : nullptr});
 }

@@ -75,12 +75,27 @@ void CsvRowWriter::PlainCell(std::string_view text) {
 }
 
 void CsvRowWriter::Results(const RowResults& results) {
-  // Figures and verdicts are the program's own texts, which never need quotes;
-  // warnings under --strict quote the input.
-  PlainCell(results.calculated ? results.total : std::string_view());
-  PlainCell(results.calculated ? results.payment : std::string_view());
-  PlainCell(results.calculated ? results.verdict : std::string_view());
-  Cell(results.warnings->Joined());
+  // Figures and verdicts are the program's own texts, which never need
+  // quotes: they go out as one piece after the row's cells, which come
+  // first. Warnings under --strict quote the input.
+  if (results.calculated) {
+    const std::string_view figures[] = {results.total, results.payment, results.verdict};
+    char* const begin = Room(figures[0].size() + figures[1].size() + figures[2].size() + 3);
+    char* next = begin;
+    for (const std::string_view figure : figures) {
+      *next++ = ',';
+      CopyShort(next, figure.data(), figure.size());
+      next += figure.size();
+    }
+    Commit(static_cast<std::size_t>(next - begin));
+  } else {
+    for (int i = 0; i < 3; ++i) PlainCell({});
+  }
+  if (results.warnings->Empty()) {
+    PlainCell({});
+  } else {
+    Cell(results.warnings->Joined());
+  }
   if (results.maxPrinciple != nullptr) PlainCell(results.calculated ? results.maxPrinciple : "");
   if (results.share != nullptr) PlainCell(results.calculated ? results.share : "");
   if (results.totals != nullptr) {

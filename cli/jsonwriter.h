@@ -31,7 +31,7 @@ class JsonRowWriter : public RowWriter {
  public:
   explicit JsonRowWriter(RowSink& sink);
 
-  void SetLineEnd(const char*) override {}
+  void SetLineEnd(std::string_view) override {}
   // Refuses names that would be the same key twice, also once invalid
   // UTF-8 in them is replaced.
   std::string Header(const std::vector<std::string>& names,

@@ -44,7 +44,11 @@ void RowWriter::Grow(std::size_t count) {
 }
 
 void RowWriter::EndRow() {
-  Append(lineEnd_);
+  // One byte or two, as the input's line end.
+  char* const end = Room(2);
+  end[0] = lineEnd_[0];
+  end[lineEnd_.size() - 1] = lineEnd_.back();
+  Commit(lineEnd_.size());
   rowStart_ = size_;
   rowEmpty_ = true;
   if (size_ >= kFlushSize) Flush();

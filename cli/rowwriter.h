@@ -4,6 +4,7 @@
 #ifndef QUELBOR_CLI_ROWWRITER_H
 #define QUELBOR_CLI_ROWWRITER_H
 
+#include <cassert>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +40,38 @@ inline bool CopyFinding(std::string_view text, char* to, const ByteSet& set) {
   return found;
 }
 
+// Copies `size` bytes, at most 32, from `text` to `to`: each row's result
+// texts are this short, and a call to memcpy costs more than the copy
+// (bench/batch_bench.cpp). The loads and stores overlap, never pass the end.
+inline void CopyShort(char* to, const char* text, std::size_t size) {
+  assert(size <= 32);
+  char head[16];
+  char tail[16];
+  if (size >= 16) {
+    std::memcpy(head, text, 16);
+    std::memcpy(tail, text + size - 16, 16);
+    std::memcpy(to, head, 16);
+    std::memcpy(to + size - 16, tail, 16);
+  } else if (size >= 8) {
+    std::memcpy(head, text, 8);
+    std::memcpy(tail, text + size - 8, 8);
+    std::memcpy(to, head, 8);
+    std::memcpy(to + size - 8, tail, 8);
+  } else if (size >= 4) {
+    std::memcpy(head, text, 4);
+    std::memcpy(tail, text + size - 4, 4);
+    std::memcpy(to, head, 4);
+    std::memcpy(to + size - 4, tail, 4);
+  } else if (size > 0) {
+    const char first = text[0];
+    const char middle = text[size / 2];
+    const char last = text[size - 1];
+    to[0] = first;
+    to[size / 2] = middle;
+    to[size - 1] = last;
+  }
+}
+
 // The columns a batch adds to each row, in order: total, payment, verdict,
 // warnings and, when asked for, max_principle, share_percent, and
 // total_paid with total_interest.
@@ -64,7 +97,7 @@ class RowWriter {
   RowWriter& operator=(const RowWriter&) = delete;
 
   // What ends every row from here on: the input's "\n" or "\r\n".
-  virtual void SetLineEnd(const char* lineEnd) { lineEnd_ = lineEnd; }
+  virtual void SetLineEnd(std::string_view lineEnd) { lineEnd_ = lineEnd; }
   // Takes the header's column names and the result columns that follow
   // them; returns why the rows cannot be written under them, or "".
   virtual std::string Header(const std::vector<std::string>& names,
@@ -130,7 +163,7 @@ class RowWriter {
   bool WriteWholeRows(const char* data, std::size_t size);
 
   RowSink& sink_;
-  const char* lineEnd_ = "\n";
+  std::string_view lineEnd_ = "\n";
   // From malloc, so that growing a long row's buffer is a realloc, which
   // moves large blocks without a copy beside the old one.
   struct Free {
