@@ -112,10 +112,10 @@ FigureTexts TextsOf(const LoanFigures& figures) noexcept {
   texts.warning = nullptr;
   switch (figures.verdict) {
     case Verdict::kWithinShare:
-      texts.solution = kAffordable;
+      texts.solution = {kAffordable, sizeof kAffordable - 1};
       break;
     case Verdict::kAboveShare:
-      texts.solution = kNotAffordable;
+      texts.solution = {kNotAffordable, sizeof kNotAffordable - 1};
       break;
     case Verdict::kNone:
       texts.solution = "";
@@ -133,7 +133,7 @@ LoanInputs Calculate(FieldOperations& fields) {
   fields.Write(Field::Payment, texts.paymenttxt);
   // The old verdict goes before the box opens, so it never stands beside
   // the new figures.
-  fields.Write(Field::Solution, texts.solution);
+  fields.Write(Field::Solution, texts.solution.data());
   if (texts.warning != nullptr) fields.Warn(texts.warning);
   return in;
 }

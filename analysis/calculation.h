@@ -3,6 +3,8 @@
 #ifndef QUELBOR_ANALYSIS_CALCULATION_H
 #define QUELBOR_ANALYSIS_CALCULATION_H
 
+#include <string_view>
+
 #include "decimaltext.h"
 #include "extended.h"
 #include "fields.h"
@@ -104,11 +106,12 @@ LoanInputs ReadInputs(ReadText&& read, WarnText&& warn) {
 
 // What a run writes for its figures: totaltxt and paymenttxt (7 significant
 // digits) for Total and Payment, the verdict for Solution ("" when the
-// figures allow none) and the warning that then follows it (else nullptr).
+// figures allow none; its data ends in a zero) and the warning that then
+// follows it (else nullptr).
 struct FigureTexts {
   char totaltxt[16];
   char paymenttxt[16];
-  const char* solution;
+  std::string_view solution;
   const char* warning;
 };
 FigureTexts TextsOf(const LoanFigures& figures) noexcept;

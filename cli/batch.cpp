@@ -236,7 +236,8 @@ class Batch {
   std::size_t fieldColumn_[kFieldCount];  // per field: its column, or kNoColumn
   std::vector<Field> columnOrder_;      // the fields the header names, in column order
   // Where each cell of a plain row starts, and one past the end of its
-  // last: room for one more than the columns.
+  // last: room for one more than the columns, and for the commas of a word
+  // past them, which are counted once the word is read.
   std::vector<const char*> cellStarts_;
 
   std::size_t column_ = 0;  // cells seen in the current row
@@ -356,7 +357,7 @@ void Batch::HeaderEnd(int terminator) {
     }
     return Fail(rowLine_, message);
   }
-  cellStarts_.resize(header_.size() + 1);
+  cellStarts_.resize(header_.size() + 1 + 8);
   const std::string refusal = out_.Header(header_, resultColumns_);
   if (!refusal.empty()) Fail(rowLine_, refusal);
 }
@@ -464,14 +465,9 @@ bool Batch::Parse(const char* data, std::size_t length, bool endsLine) {
 const char* Batch::PlainRow(const char* line, const char* end) {
   const char** const starts = cellStarts_.data();
   // A cell begins after each comma: one comma fewer than the columns fits.
-  const char** const lastStart = starts + cellStarts_.size() - 2;
+  const char** const lastStart = starts + columnField_.size() - 1;
   const char** nextStart = starts;
   *nextStart = line;
-  const auto comma = [&](const char* at) {
-    if (nextStart == lastStart) return false;
-    *++nextStart = at + 1;
-    return true;
-  };
   // Eight bytes at a time up to the first byte below '#': every byte of a
   // number or a name is '#' or above, and ',' the only one that counts.
   const char* next = line;
@@ -480,9 +476,8 @@ const char* Batch::PlainRow(const char* line, const char* end) {
     const std::uint64_t low = FirstBelow(word, '#');
     std::uint64_t marks = BytesEqual(word, ',');
     if (low != 0) marks = MarksBefore(marks, low);
-    for (; marks != 0; marks &= marks - 1) {
-      if (!comma(next + FirstMarked(marks))) return nullptr;
-    }
+    for (; marks != 0; marks &= marks - 1) *++nextStart = next + FirstMarked(marks) + 1;
+    if (nextStart > lastStart) return nullptr;
     if (low != 0) {
       next += FirstMarked(low);
       break;
@@ -494,7 +489,8 @@ const char* Batch::PlainRow(const char* line, const char* end) {
   for (; next < end; ++next) {
     const char c = *next;
     if (c == ',') {
-      if (!comma(next)) return nullptr;
+      if (nextStart == lastStart) return nullptr;
+      *++nextStart = next + 1;
     } else if (static_cast<unsigned char>(c) >= '#') {
       continue;
     } else if (c == ' ' || c == '\t') {
@@ -685,7 +681,7 @@ void Batch::TakeHeader(const Batch& head) {
   columnField_ = head.columnField_;
   std::copy(std::begin(head.fieldColumn_), std::end(head.fieldColumn_), fieldColumn_);
   columnOrder_ = head.columnOrder_;
-  cellStarts_.resize(header_.size() + 1);
+  cellStarts_.resize(header_.size() + 1 + 8);
   crlf_ = head.crlf_;
   if (crlf_) out_.SetLineEnd("\r\n");
   // The writer learns the columns as the head's did; the header row is the

@@ -178,11 +178,6 @@ void TextList::Add(std::string_view text) {
   ends_.push_back(joined_.size());
 }
 
-void TextList::Clear() noexcept {
-  joined_.clear();
-  ends_.clear();
-}
-
 std::string_view TextList::Item(std::size_t index) const {
   const std::size_t start = index == 0 ? 0 : ends_[index - 1] + 1;
   return std::string_view(joined_).substr(start, ends_[index] - start);

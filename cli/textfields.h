@@ -83,7 +83,10 @@ void LoanTotals(const LoanInputs& in, LoanTotalsText& out);
 class TextList {
  public:
   void Add(std::string_view text);
-  void Clear() noexcept;
+  void Clear() noexcept {
+    joined_.clear();
+    ends_.clear();
+  }
   bool Empty() const { return ends_.empty(); }
   const std::string& Joined() const { return joined_; }
   std::size_t Count() const { return ends_.size(); }
