@@ -94,17 +94,10 @@ std::string Loosened(std::string_view name) {
 // until its row has been written. kReadAhead bytes from `data` may be read,
 // whatever the length.
 constexpr std::size_t kReadAhead = 16;
-struct FieldText {
+struct CellText {
   const char* data;
   std::size_t length;
-  char copy[kQuotedBytes];
-  static_assert(kQuotedBytes >= kReadAhead, "the copy may be read ahead");
   std::string_view Kept() const { return {data, std::min(length, kQuotedBytes)}; }
-  void Copy(std::string_view cell) {
-    length = cell.size();
-    if (!cell.empty()) std::memcpy(copy, cell.data(), std::min(cell.size(), kQuotedBytes));
-    data = copy;
-  }
   // The counted characters and zeros after them, in kFieldTextSize bytes,
   // from two whole-word stores: byte stores at places that depend on the
   // length stall the loads of the scan that follows (bench/batch_bench.cpp).
@@ -114,6 +107,15 @@ struct FieldText {
     StoreWord(buffer, length >= 8 ? word : word & ((std::uint64_t{1} << (8 * length)) - 1));
     buffer[8] = length > 8 ? data[8] : '\0';
     buffer[9] = '\0';
+  }
+};
+struct FieldText : CellText {
+  char copy[kQuotedBytes];
+  static_assert(kQuotedBytes >= kReadAhead, "the copy may be read ahead");
+  void Copy(std::string_view cell) {
+    length = cell.size();
+    if (!cell.empty()) std::memcpy(copy, cell.data(), std::min(cell.size(), kQuotedBytes));
+    data = copy;
   }
 };
 
@@ -241,8 +243,16 @@ class Batch {
   std::vector<const char*> cellStarts_;
 
   std::size_t column_ = 0;  // cells seen in the current row
-  // Per field: its text in the current row, where its column has come.
+  // Per field: its text in the current row, where its column has come,
+  // unless the row's cells are read where they are in a plain line.
   FieldText fieldTexts_[kFieldCount] = {};
+  bool cellsInLine_ = false;
+  // The text of a field whose column the current row reaches.
+  CellText TextOf(int field) const {
+    if (!cellsInLine_) return fieldTexts_[field];
+    const char* const* const start = &cellStarts_[fieldColumn_[field]];
+    return {start[0], static_cast<std::size_t>(start[1] - 1 - start[0])};
+  }
   TextList warnings_;      // the current row's, or --strict's reasons
   bool refusedAny_ = false;
 
@@ -368,7 +378,7 @@ void Batch::WriteResults(std::size_t cells) {
     for (const Field field : columnOrder_) {
       const std::size_t column = fieldColumn_[static_cast<int>(field)];
       if (column >= cells) break;
-      const FieldText& text = fieldTexts_[static_cast<int>(field)];
+      const CellText text = TextOf(static_cast<int>(field));
       const std::string reason = StrictRefusal(header_[column], text.Kept(), text.length);
       if (!reason.empty()) warnings_.Add(reason);
     }
@@ -382,7 +392,7 @@ void Batch::WriteResults(std::size_t cells) {
   const auto read = [this, cells](Field field, char* buffer) {
     const int index = static_cast<int>(field);
     if (fieldColumn_[index] >= cells) return;  // the buffer comes blank
-    fieldTexts_[index].Counted(buffer);
+    TextOf(index).Counted(buffer);
   };
   const LoanInputs inputs = ReadInputs(read, [this](const char* text) { warnings_.Add(text); });
   const FigureTexts texts = TextsOf(ComputeFigures(inputs));
@@ -519,20 +529,18 @@ const char* Batch::PlainRow(const char* line, const char* end) {
   if (spaced || !out_.JoinedCells(std::string_view(line, length))) {
     for (std::size_t column = 0; column < cells; ++column) out_.Cell(cellAt(column));
   }
-  // Every cell may be read ahead where the line's end may be.
-  const bool readAhead = static_cast<std::size_t>(end - lineEnd) >= kReadAhead;
-  for (const Field field : columnOrder_) {
-    const std::size_t column = fieldColumn_[static_cast<int>(field)];
-    if (column >= cells) break;
-    FieldText& text = fieldTexts_[static_cast<int>(field)];
-    if (readAhead) {
-      text.data = starts[column];
-      text.length = static_cast<std::size_t>(starts[column + 1] - 1 - starts[column]);
-    } else {
-      text.Copy(cellAt(column));
+  // Every cell may be read ahead where the line's end may be; else the
+  // fields' cells are copied.
+  cellsInLine_ = static_cast<std::size_t>(end - lineEnd) >= kReadAhead;
+  if (!cellsInLine_) {
+    for (const Field field : columnOrder_) {
+      const std::size_t column = fieldColumn_[static_cast<int>(field)];
+      if (column >= cells) break;
+      fieldTexts_[static_cast<int>(field)].Copy(cellAt(column));
     }
   }
   EndCells(cells);
+  cellsInLine_ = false;
   return next;
 }
 
