@@ -2,6 +2,7 @@
 #ifndef QUELBOR_ANALYSIS_DECIMALSCAN_H
 #define QUELBOR_ANALYSIS_DECIMALSCAN_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "powersoften.h"
@@ -36,104 +37,106 @@ constexpr int kMaxDecimalExponent = kLastPowerOfTen;
 
 inline bool IsDigit(char c) noexcept { return static_cast<unsigned char>(c - '0') < 10; }
 
-// The scan of ScanDecimal below. Bounded, every read goes through at(), so
-// nothing beyond kScanLimit counts. Unbounded, reads go on to the character
-// that ends the number, which costs a comparison less a character
+// White space is exactly HT, LF, VT, FF, CR and space.
+inline bool IsWhiteSpace(char c) noexcept { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The scan of the number that starts at `p`, after the white space, for
+// ScanDecimal below. Bounded, every read goes through at(), so nothing from
+// `limit` on counts. Unbounded, reads go on to the character that ends the
+// number, which costs a comparison less a character
 // (BM_Parse_ParseDecimal); `reached` then says how far, and ScanDecimal
 // scans again bounded when the limit was reached. Either way i only ever
 // moves past characters that matched, never past the NUL.
 template <bool kBounded>
-[[gnu::always_inline]] inline DecimalScan ScanDecimalUpTo(const char* text, std::int64_t& reached) noexcept {
-  // White space is exactly HT, LF, VT, FF, CR and space.
-  const char* p = text;
-  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-  auto at = [p](std::int64_t index) { return !kBounded || index < kScanLimit ? p[index] : '\0'; };
+[[gnu::always_inline]] inline DecimalScan ScanNumber(const char* text, const char* p, std::int64_t limit,
+                                                     std::int64_t& reached) noexcept {
+  auto at = [p, limit](std::int64_t index) { return !kBounded || index < limit ? p[index] : '\0'; };
   std::int64_t i = 0;
   reached = 0;
 
-  // The sign.
+  // 1. The sign.
   bool negative = false;
-  if (at(0) == '+' || at(0) == '-') {
-    negative = at(0) == '-';
-    i = 1;
-  }
-  const DecimalScan noNumber{0, 0, negative, ScanOutcome::kNoNumber, text};
-
-  // INF and NAN, upper case, only straight after a sign.
-  if (i == 1 && (at(1) == 'I' || at(1) == 'N')) {
-    const bool infinity = at(1) == 'I';
-    if (infinity ? (at(2) == 'N' && at(3) == 'F') : (at(2) == 'A' && at(3) == 'N')) {
-      return {0, 0, negative, infinity ? ScanOutcome::kInfinity : ScanOutcome::kNaN, p + 4};
+  char c = at(0);
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    c = at(++i);
+    // 2. INF and NAN, upper case, only straight after a sign.
+    if (c == 'I' || c == 'N') {
+      const bool infinity = c == 'I';
+      if (infinity ? (at(2) == 'N' && at(3) == 'F') : (at(2) == 'A' && at(3) == 'N')) {
+        return {0, 0, negative, infinity ? ScanOutcome::kInfinity : ScanOutcome::kNaN, p + 4};
+      }
+      return {0, 0, negative, ScanOutcome::kNoNumber, text};
     }
-    return noNumber;
   }
 
-  // The mantissa. Leading zeros carry no significance; from the first
-  // nonzero digit on every digit counts in digitCount, the first 18 in N.
-  // pointPlace: significant digits before the point, or minus the zeros
-  // between the point and the first nonzero digit when the point comes first.
+  // 3. The mantissa: digits, then a point and digits. Every digit goes into
+  // the accumulator, leading zeros adding nothing, so a plain amount such as
+  // "1398.43" costs two short loops and no test of significance
+  // (BM_Parse_ParseDecimal); past 19 digits it wraps, and step 5 reads the
+  // digits again.
   std::uint64_t significand = 0;
-  std::int64_t digitCount = 0;
-  std::int64_t pointPlace = 0;
-  bool sawPoint = false;
   const std::int64_t mantissaStart = i;
-  char c = at(i);
-  for (;; c = at(++i)) {
-    if (c == '0') {
-      pointPlace -= sawPoint ? 1 : 0;
-    } else if (c == '.' && !sawPoint) {
-      sawPoint = true;
-    } else {
-      break;
-    }
+  for (; IsDigit(c); c = at(++i)) significand = 10 * significand + static_cast<unsigned char>(c - '0');
+  const std::int64_t integerEnd = i;
+  std::int64_t fractionDigits = 0;
+  if (c == '.') {
+    c = at(++i);
+    const std::int64_t fractionStart = i;
+    for (; IsDigit(c); c = at(++i)) significand = 10 * significand + static_cast<unsigned char>(c - '0');
+    fractionDigits = i - fractionStart;
   }
-  // Digits and the point in one loop, so that a plain amount such as
-  // "1398.43" costs one exit and one point test (BM_Parse_ParseDecimal).
-  for (;; c = at(++i)) {
-    const unsigned digit = static_cast<unsigned char>(c - '0');
-    if (digit < 10) {
-      if (digitCount < kKeptDigits) significand = 10 * significand + digit;
-      ++digitCount;
-    } else if (c == '.' && !sawPoint) {
-      sawPoint = true;
-      pointPlace = digitCount;
-    } else {
-      break;  // a second point ends the number as any other character does
-    }
-  }
-  if (!sawPoint) pointPlace = digitCount;
-
+  const std::int64_t integerDigits = integerEnd - mantissaStart;
   // A point, a sign, or nothing at all is no number.
-  if (i - mantissaStart == (sawPoint ? 1 : 0)) return noNumber;
+  if (integerDigits + fractionDigits == 0) return {0, 0, negative, ScanOutcome::kNoNumber, text};
 
-  // The exponent. Its digits are all read even after it is out of range.
+  // 4. The exponent. Its digits are all read even after it is out of range.
   int exponent = 0;
   bool exponentNegative = false;
   bool exponentOutOfRange = false;
-  if (at(i) == 'e' || at(i) == 'E') {
-    ++i;
-    if (at(i) == '+' || at(i) == '-') {
-      exponentNegative = at(i) == '-';
-      ++i;
+  if (c == 'e' || c == 'E') {
+    c = at(++i);
+    if (c == '+' || c == '-') {
+      exponentNegative = c == '-';
+      c = at(++i);
     }
-    for (c = at(i); IsDigit(c); c = at(++i)) {
+    for (; IsDigit(c); c = at(++i)) {
       if (exponentOutOfRange) continue;
       exponent = 10 * exponent + (c - '0');
       exponentOutOfRange = exponent > kMaxDecimalExponent;
     }
   }
-
-  // The scale, which the conversion applies in one operation. Zero digits
-  // make zero whatever follows.
   reached = i;
   const char* end = p + i;
+
+  // 5. Significance. With at most 18 digits, leading zeros included, N is
+  // exact and the scale is the exponent less the digits after the point.
+  // Otherwise N takes the first 18 digits from the first nonzero one, and
+  // the scale counts the significant digits Q before the point (or minus the
+  // zeros between the point and the first nonzero digit) less those in N.
+  std::int64_t pointShift = -fractionDigits;
+  if (integerDigits + fractionDigits > kKeptDigits) {
+    // The k-th digit of the mantissa, stepping over the point.
+    auto digitAt = [&](std::int64_t k) { return p[mantissaStart + k + (k < integerDigits ? 0 : 1)]; };
+    std::int64_t first = 0;  // the first nonzero digit
+    while (first < integerDigits + fractionDigits && digitAt(first) == '0') ++first;
+    significand = 0;
+    const std::int64_t significant = integerDigits + fractionDigits - first;
+    const std::int64_t kept = significant < kKeptDigits ? significant : kKeptDigits;
+    for (std::int64_t k = first; k < first + kept; ++k) {
+      significand = 10 * significand + static_cast<unsigned char>(digitAt(k) - '0');
+    }
+    pointShift = integerDigits - first - kept;
+  }
+
+  // 6. The scale, which the conversion applies in one operation. Zero digits
+  // make zero whatever follows.
   if (significand == 0) return {0, 0, negative, ScanOutcome::kDecimal, end};
   if (exponentOutOfRange) {
     return {0, 0, negative, exponentNegative ? ScanOutcome::kTooSmall : ScanOutcome::kTooLarge, end};
   }
-  // |exponent| <= 4932, and |pointPlace| is below the count of characters.
-  const std::int64_t scale = (exponentNegative ? -exponent : exponent) + pointPlace -
-                             (digitCount < kKeptDigits ? digitCount : kKeptDigits);
+  // |exponent| <= 4932, and |pointShift| is below the count of characters.
+  const std::int64_t scale = (exponentNegative ? -exponent : exponent) + pointShift;
   // 1 <= N < 10^18, so beyond 10^4932 the value is too large for the
   // extended range, and below 10^-4932 it is under 10^-4914, far below the
   // smallest double, though the power itself is out of reach.
@@ -147,11 +150,25 @@ template <bool kBounded>
 // (later ones are cut, never rounded), and the scale k of N * 10^k, reading
 // at most kScanLimit characters after the white space. Never throws.
 [[gnu::always_inline]] inline DecimalScan ScanDecimal(const char* text) noexcept {
+  const char* p = text;
+  while (IsWhiteSpace(*p)) ++p;
   std::int64_t reached;
-  const DecimalScan scan = ScanDecimalUpTo<false>(text, reached);
+  const DecimalScan scan = ScanNumber<false>(text, p, 0, reached);
   // Only a number that reached the limit reads differently within it.
   if (reached < kScanLimit) return scan;
-  return ScanDecimalUpTo<true>(text, reached);
+  return ScanNumber<true>(text, p, kScanLimit, reached);
+}
+
+// The same scan of the first `length` characters of `text`, which need not
+// end with a NUL: it reads nothing from text + length on, and a NUL before
+// that ends the text as it does above.
+[[gnu::always_inline]] inline DecimalScan ScanDecimal(const char* text, std::size_t length) noexcept {
+  std::size_t space = 0;
+  while (space < length && IsWhiteSpace(text[space])) ++space;
+  const std::size_t rest = length - space;
+  std::int64_t reached;
+  return ScanNumber<true>(text, text + space, rest < kScanLimit ? static_cast<std::int64_t>(rest) : kScanLimit,
+                          reached);
 }
 
 }  // namespace quelbor

@@ -64,7 +64,7 @@ constexpr std::uint64_t kExactInDouble = std::uint64_t{1} << 53;
 
 // The scan applied: N * 10^k or N / 10^-k, one extended operation, the
 // sign applied last. Outcomes beyond the extended range set errno to ERANGE.
-Extended ToExtended(const quelbor::DecimalScan& scan) noexcept {
+Extended ToExtended(quelbor::DecimalScan scan) noexcept {
   const Extended kLargestExtended = quelbor::ExtendedFromBits({~std::uint64_t{0}, 0x7ffe});
   Extended magnitude = 0;
   switch (scan.outcome) {
@@ -97,6 +97,37 @@ Extended ToExtended(const quelbor::DecimalScan& scan) noexcept {
       break;
   }
   return scan.negative ? -magnitude : magnitude;
+}
+
+// Every other outcome, out of line: the common case above keeps its
+// registers to itself (BM_Parse_ParseDecimal).
+[[gnu::noinline]] double NarrowScan(quelbor::DecimalScan scan) noexcept { return NarrowToDouble(ToExtended(scan)); }
+
+// The scan as a double. The common case is narrowed by one plain rounding;
+// each branch converts on its own so the value never leaves the FPU stack.
+// [[gnu::always_inline]], so that each entry has its own copy and makes no call
+// (BM_Parse_ParseDecimal).
+[[gnu::always_inline]] inline double ToDouble(quelbor::DecimalScan scan) noexcept {
+  if (scan.outcome == quelbor::ScanOutcome::kDecimal && scan.significand != 0 &&
+      scan.scale >= kOrdinaryScaleMin && scan.scale <= kOrdinaryScaleMax) {
+    // The sign goes on N, which is exact and rounds symmetrically.
+    const auto significand = static_cast<std::int64_t>(scan.significand);
+    const std::int64_t n = scan.negative ? -significand : significand;
+    // N alone, up to 18 digits, rounds once whether it goes through extended or not.
+    if (scan.scale == 0) return static_cast<double>(n);
+    if (scan.scale < 0 && scan.scale >= -kShortDecimalPlaces && scan.significand <= kExactInDouble) {
+      // N / 10^m with m <= 3, t the exponent of the double's last place: the
+      // quotient either is a midpoint of two doubles (both ways then round to
+      // even) or lies at least 2^(t-1) / 10^m > 2^(t-12) from every one, more
+      // than half an extended unit. Rounding to 64 bits thus never makes a
+      // midpoint, and the two roundings give what one double division gives.
+      return static_cast<double>(n) / quelbor::kDoublePowersOfTen[-scan.scale];
+    }
+    const auto value = static_cast<Extended>(n);
+    if (scan.scale > 0) return static_cast<double>(value * quelbor::PowerOfTen(scan.scale));
+    return static_cast<double>(value / quelbor::PowerOfTen(-scan.scale));
+  }
+  return NarrowScan(scan);
 }
 
 constexpr char kDigitPairs[] =
@@ -204,31 +235,19 @@ char* WriteSpecial(const char* word, char* out) noexcept {
 
 inline namespace QUELBOR_EXTENDED_NAMESPACE {
 
+// The scan is assigned rather than initialised: GCC then keeps its fields
+// in registers instead of storing them and reading them back in one wider
+// load, which stalls (BM_Parse_ParseDecimal, 3x slower).
 double ParseDecimal(const char* text) noexcept {
   quelbor::DecimalScan scan;
   scan = quelbor::ScanDecimal(text);
-  if (scan.outcome == quelbor::ScanOutcome::kDecimal && scan.significand != 0 &&
-      scan.scale >= kOrdinaryScaleMin && scan.scale <= kOrdinaryScaleMax) {
-    // The common case, narrowed by one plain rounding; each branch converts
-    // on its own so the value never leaves the FPU stack. The sign goes on N,
-    // which is exact and rounds symmetrically.
-    const auto significand = static_cast<std::int64_t>(scan.significand);
-    const std::int64_t n = scan.negative ? -significand : significand;
-    // N alone, up to 18 digits, rounds once whether it goes through extended or not.
-    if (scan.scale == 0) return static_cast<double>(n);
-    if (scan.scale < 0 && scan.scale >= -kShortDecimalPlaces && scan.significand <= kExactInDouble) {
-      // N / 10^m with m <= 3, t the exponent of the double's last place: the
-      // quotient either is a midpoint of two doubles (both ways then round to
-      // even) or lies at least 2^(t-1) / 10^m > 2^(t-12) from every one, more
-      // than half an extended unit. Rounding to 64 bits thus never makes a
-      // midpoint, and the two roundings give what one double division gives.
-      return static_cast<double>(n) / quelbor::kDoublePowersOfTen[-scan.scale];
-    }
-    const auto value = static_cast<Extended>(n);
-    if (scan.scale > 0) return static_cast<double>(value * quelbor::PowerOfTen(scan.scale));
-    return static_cast<double>(value / quelbor::PowerOfTen(-scan.scale));
-  }
-  return NarrowToDouble(ToExtended(scan));
+  return ToDouble(scan);
+}
+
+double ParseDecimal(const char* text, std::size_t length) noexcept {
+  quelbor::DecimalScan scan;
+  scan = quelbor::ScanDecimal(text, length);
+  return ToDouble(scan);
 }
 
 // Exponent form when the decimal exponent E (10^(E-1) <= |x| < 10^E after

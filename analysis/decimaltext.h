@@ -2,6 +2,8 @@
 #ifndef QUELBOR_ANALYSIS_DECIMALTEXT_H
 #define QUELBOR_ANALYSIS_DECIMALTEXT_H
 
+#include <cstddef>
+
 #include "extended.h"
 
 inline namespace QUELBOR_EXTENDED_NAMESPACE {
@@ -18,6 +20,10 @@ inline namespace QUELBOR_EXTENDED_NAMESPACE {
 // Known difference from strtod: a few ordinary decimals land one unit in the
 // last place off the nearest double (6.845526 -> 0x1.b61d19157abb8p+2).
 double ParseDecimal(const char* text) noexcept;
+// The same for the first `length` characters of `text`, which need not end
+// with a NUL: nothing from text + length on is read, and a NUL before it ends
+// the text. Gives what the form above gives for those characters.
+double ParseDecimal(const char* text, std::size_t length) noexcept;
 
 // Writes `value` with `digits` significant digits (0 or less acts as 1, above
 // 40 as 40; digits after the 18th are "0") in the form of printf's %g, except for

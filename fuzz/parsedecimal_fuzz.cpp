@@ -18,6 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "ParseDecimal differs from strtod: %s\n", difference.c_str());
     std::abort();
   }
+  // The bytes with their length, in libFuzzer's buffer of exactly that
+  // size, read as they read with a NUL after them.
+  const std::string cut = LengthDifference(text, size);
+  if (!cut.empty()) {
+    std::fprintf(stderr, "ParseDecimal with a length: %s\n", cut.c_str());
+    std::abort();
+  }
   // Whatever was read comes back from 17 digits.
   const double value = ParseDecimal(text.c_str());
   if (std::isfinite(value)) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "decimaltext.h"
@@ -164,6 +165,22 @@ inline std::string ParseDifference(std::string text) {
   if (UlpDistance(ours.value, reference) > 1) return differs("more than one unit from strtod's " + Hex(reference));
   if (std::fabs(magnitude / 0x1p-1074L - 1) > 0x1p-60L && ours.rangeError) return differs("a range error");
   return "";
+}
+
+// Empty when the first `length` characters of `text`, handed over with their
+// length in a buffer of exactly that size (a read beyond it is a fault the
+// sanitizers catch), read as they read with a NUL after them.
+inline std::string LengthDifference(const std::string& text, std::size_t length) {
+  const std::string prefix = text.substr(0, length);
+  const Parsed terminated = Parse(prefix.c_str());
+  const std::unique_ptr<char[]> exact(new char[length]);
+  std::memcpy(exact.get(), text.data(), length);
+  errno = 0;
+  const double value = ParseDecimal(exact.get(), length);
+  const bool rangeError = errno == ERANGE;
+  if (Bits(value) == Bits(terminated.value) && rangeError == terminated.rangeError) return "";
+  return "the first " + std::to_string(length) + " characters read as " + Hex(value) + (rangeError ? " (range error)" : "") +
+         ", with a NUL as " + Hex(terminated.value) + (terminated.rangeError ? " (range error)" : "");
 }
 
 // --- FormatSignificant against printf ---------------------------------------------

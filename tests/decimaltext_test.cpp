@@ -331,6 +331,44 @@ TEST(ParseDecimal, MatchesStrtodOnRandomWideRangeTexts) {
   }
 }
 
+// Every cut of a text, from none of it to all, as the batch hands its cells over.
+void ExpectEveryCutReadsAsTerminated(const std::string& text) {
+  for (std::size_t length = 0; length <= text.size(); ++length) {
+    ASSERT_EQ(LengthDifference(text, length), "") << "text \"" << text.substr(0, 60) << "\"";
+  }
+}
+
+TEST(ParseDecimal, ReadsAGivenLengthAsTheTextEndingThere) {
+  const std::string cases[] = {
+      "1398.43", "  -12.5e-3x", "+INF", "-NAN", "+IN", "1e", "1e+", "00012", ".5", "5.", "1.5.3",
+      std::string("12\0" "34", 5), "123456789012345678901234", "0.000000000000000000000123",
+      "1e4933", "1e-4933", "1" + std::string(5000, '0'),
+      // The 32767 characters after white space, the exponent's last digit at the edge.
+      "   1." + std::string(32763, '0') + "e5", "-" + std::string(40000, '7'),
+  };
+  for (const std::string& text : cases) {
+    if (text.size() > 100) {
+      // A few cuts around the end and the limit, not every one.
+      for (std::size_t length : {text.size(), text.size() - 1, std::size_t{32766}, std::size_t{32768}, std::size_t{32769}}) {
+        if (length <= text.size()) {
+          ASSERT_EQ(LengthDifference(text, length), "") << length;
+        }
+      }
+    } else {
+      ExpectEveryCutReadsAsTerminated(text);
+    }
+  }
+}
+
+TEST(ParseDecimal, ReadsAGivenLengthAsTheTextEndingThereOnRandomTexts) {
+  std::mt19937_64 random(4711);
+  for (int run = 0; run < kRandomRuns / 10; ++run) {
+    ExpectEveryCutReadsAsTerminated(RandomFieldText(random));
+    ExpectEveryCutReadsAsTerminated(RandomWideText(random));
+    if (HasFailure()) return;
+  }
+}
+
 // --- FormatSignificant ----------------------------------------------------------
 
 struct FormatCase {
