@@ -404,6 +404,9 @@ TEST(QuelborCalc, BatchWritesEachRowWithItsResults) {
       {"a header alone; no line end at the end", "visa,Total", "visa,Total,total,payment,verdict,warnings\n", "", 0},
       {"a last row without a line end", kLoanHeader + "\n1," + kLoanRow,
        kLoanHeader + kLoanResults + "1," + kLoanRowOut, "", 0},
+      // Bytes below '#' that need no quotes, in a row of every column.
+      {"'!', control bytes and an inner space", kLoanHeader + "\na!\x01 b\x7F," + kLoanRow + "\n",
+       kLoanHeader + kLoanResults + "a!\x01 b\x7F," + kLoanRowOut, "", 0},
   };
   for (const BatchCase& c : cases) ExpectBatch(c);
 }
@@ -421,6 +424,10 @@ TEST(QuelborCalc, BatchFaultWritesTheRowsBeforeItAndNamesTheLine) {
       {"text after a closing quote", before + "\"3\" ,10000,8,5,3000\n", written,
        "quelbor-calc: line 4: text after a closing quote\n", 1},
       {"more cells than the header", before + "\"3\n\",10000,8,5,3000,extra\n", written,
+       "quelbor-calc: line 4: row has more cells than the header's 5\n", 1},
+      {"more cells than the header, a run of commas", before + "3," + kLoanRow + ",,,,,,,,,,,\n", written,
+       "quelbor-calc: line 4: row has more cells than the header's 5\n", 1},
+      {"more cells than the header after a tab", before + "3\t," + kLoanRow + ",x\n", written,
        "quelbor-calc: line 4: row has more cells than the header's 5\n", 1},
       {"empty input", "", "", "quelbor-calc: no header row in the input\n", 1},
       {"only empty lines", "\n\r\n\n", "", "quelbor-calc: no header row in the input\n", 1},
