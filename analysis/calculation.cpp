@@ -126,8 +126,11 @@ FigureTexts TextsOf(const LoanFigures& figures) noexcept {
 }
 
 LoanInputs Calculate(FieldOperations& fields) {
-  const LoanInputs in = ReadInputs([&fields](Field field, char* buffer) { fields.Read(field, buffer, kFieldTextSize); },
-                                   [&fields](const char* text) { fields.Warn(text); });
+  const auto read = [&fields](Field field, char* buffer) {
+    fields.Read(field, buffer, kFieldTextSize);
+    return std::string_view(buffer, kCountedChars);  // a zero ends what the field gave
+  };
+  const LoanInputs in = ReadInputs(read, [&fields](const char* text) { fields.Warn(text); });
   const FigureTexts texts = TextsOf(ComputeFigures(in));
   fields.Write(Field::Total, texts.totaltxt);
   fields.Write(Field::Payment, texts.paymenttxt);

@@ -3,6 +3,7 @@
 #ifndef QUELBOR_ANALYSIS_CALCULATION_H
 #define QUELBOR_ANALYSIS_CALCULATION_H
 
+#include <cstddef>
 #include <string_view>
 
 #include "decimaltext.h"
@@ -81,21 +82,25 @@ double HalfUpCents(double amount) noexcept;
 // A field's text as a run reads it: kCountedChars characters at most, then a zero.
 constexpr int kFieldTextSize = kCountedChars + 1;
 
-// The thirteen inputs of a run in kReadOrder: `read(field, buffer)` puts the
-// field's text into buffer, kFieldTextSize bytes; the value is the text
-// through ParseDecimal, or the field's default when the text is blank, and
-// `warn(text)` tells of each blank loan or income field before the next
-// field is read. A template, so that a batch reads its cells without a call
-// a field (bench/batch_bench.cpp).
+// The thirteen inputs of a run in kReadOrder: `read(field, buffer)` gives
+// the field's text as a view, of its own characters or of buffer
+// (kFieldTextSize bytes, zero to begin with) after it has written the text
+// there. Its first kCountedChars characters count, and a zero among them
+// ends it. The value is that text through ParseDecimal, or the field's
+// default when the text is blank, and `warn(text)` tells of each blank loan
+// or income field before the next field is read. A template, so that a
+// batch reads its cells where they are, without a call a field
+// (bench/batch_bench.cpp).
 template <typename ReadText, typename WarnText>
 LoanInputs ReadInputs(ReadText&& read, WarnText&& warn) {
   LoanInputs in;
   for (const FieldRead& field : kReadOrder) {
     char buffer[kFieldTextSize] = {};
-    read(field.field, buffer);
-    buffer[kFieldTextSize - 1] = '\0';  // whatever the source, only kCountedChars count
-    if (buffer[0] != '\0') {
-      in.*field.value = ParseDecimal(buffer);
+    const std::string_view text = read(field.field, buffer);
+    constexpr auto kCounted = static_cast<std::size_t>(kCountedChars);
+    const std::size_t counted = text.size() < kCounted ? text.size() : kCounted;
+    if (counted > 0 && text[0] != '\0') {
+      in.*field.value = ParseDecimal(text.data(), counted);
     } else {
       if (field.blankWarning != nullptr) warn(field.blankWarning);
       in.*field.value = field.blankValue;

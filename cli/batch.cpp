@@ -89,29 +89,15 @@ std::string Loosened(std::string_view name) {
 
 // A field's text of the current row: its start, enough for the calculation
 // and for a message quoting it, and its full length. The start is copied
-// from libcsv, which reuses its cell buffer, and from a plain line that ends
-// near the end of its block; otherwise it stays put in the input block
-// until its row has been written. kReadAhead bytes from `data` may be read,
-// whatever the length.
-constexpr std::size_t kReadAhead = 16;
+// from libcsv, which reuses its cell buffer; a plain line stays put in the
+// input block until its row has been written.
 struct CellText {
   const char* data;
   std::size_t length;
   std::string_view Kept() const { return {data, std::min(length, kQuotedBytes)}; }
-  // The counted characters and zeros after them, in kFieldTextSize bytes,
-  // from two whole-word stores: byte stores at places that depend on the
-  // length stall the loads of the scan that follows (bench/batch_bench.cpp).
-  void Counted(char* buffer) const {
-    static_assert(kCountedChars == 9 && kReadAhead >= 9, "a word and a byte hold the counted characters");
-    const std::uint64_t word = LoadWord(data);
-    StoreWord(buffer, length >= 8 ? word : word & ((std::uint64_t{1} << (8 * length)) - 1));
-    buffer[8] = length > 8 ? data[8] : '\0';
-    buffer[9] = '\0';
-  }
 };
 struct FieldText : CellText {
   char copy[kQuotedBytes];
-  static_assert(kQuotedBytes >= kReadAhead, "the copy may be read ahead");
   void Copy(std::string_view cell) {
     length = cell.size();
     if (!cell.empty()) std::memcpy(copy, cell.data(), std::min(cell.size(), kQuotedBytes));
@@ -389,10 +375,11 @@ void Batch::WriteResults(std::size_t cells) {
       return;
     }
   }
-  const auto read = [this, cells](Field field, char* buffer) {
+  const auto read = [this, cells](Field field, char*) {
     const int index = static_cast<int>(field);
-    if (fieldColumn_[index] >= cells) return;  // the buffer comes blank
-    TextOf(index).Counted(buffer);
+    if (fieldColumn_[index] >= cells) return std::string_view();
+    const CellText text = TextOf(index);
+    return std::string_view(text.data, text.length);
   };
   const LoanInputs inputs = ReadInputs(read, [this](const char* text) { warnings_.Add(text); });
   const FigureTexts texts = TextsOf(ComputeFigures(inputs));
@@ -529,16 +516,7 @@ const char* Batch::PlainRow(const char* line, const char* end) {
   if (spaced || !out_.JoinedCells(std::string_view(line, length))) {
     for (std::size_t column = 0; column < cells; ++column) out_.Cell(cellAt(column));
   }
-  // Every cell may be read ahead where the line's end may be; else the
-  // fields' cells are copied.
-  cellsInLine_ = static_cast<std::size_t>(end - lineEnd) >= kReadAhead;
-  if (!cellsInLine_) {
-    for (const Field field : columnOrder_) {
-      const std::size_t column = fieldColumn_[static_cast<int>(field)];
-      if (column >= cells) break;
-      fieldTexts_[static_cast<int>(field)].Copy(cellAt(column));
-    }
-  }
+  cellsInLine_ = true;
   EndCells(cells);
   cellsInLine_ = false;
   return next;

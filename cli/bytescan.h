@@ -18,14 +18,6 @@ inline std::uint64_t LoadWord(const char* text) noexcept {
   return word;
 }
 
-// The inverse of LoadWord.
-inline void StoreWord(char* text, std::uint64_t word) noexcept {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  word = __builtin_bswap64(word);
-#endif
-  std::memcpy(text, &word, sizeof word);
-}
-
 // Bit 7 of each byte of the result is set exactly where that byte of `word`
 // is `byte`: no carry crosses from one byte to the next.
 inline std::uint64_t BytesEqual(std::uint64_t word, unsigned char byte) noexcept {
