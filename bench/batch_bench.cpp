@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -125,6 +127,33 @@ void BM_Batch_QuelborCalcCsvMaxPrinciple(benchmark::State& state) {
 // Goal: one thread within 12 times the floor, the same rows read in 1 MiB
 // blocks, split at each line end with memchr and written back.
 void BM_Batch_LineCopyFloor(benchmark::State& state) { MeasureBatch(state, {}, QUELBOR_FLOOR_PATH); }
+// The same goal measured in one run: each iteration runs the floor and then
+// one thread on the same rows, so that the ratio of the two holds whatever
+// else the machine does meanwhile. The time shown is one thread's.
+void BM_Batch_QuelborCalcCsvOverFloor(benchmark::State& state) {
+  const std::int64_t rows = state.range(0);
+  const std::string& input = Files().Path(rows);
+  double floorSeconds = 0;
+  double calcSeconds = 0;
+  const auto timed = [&input](const char* program, std::vector<std::string> options) {
+    const auto start = std::chrono::steady_clock::now();
+    const long rss = RunBatch(program, input, std::move(options));
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+    return rss < 0 ? -1.0 : seconds.count();
+  };
+  for (auto _ : state) {
+    const double floor = timed(QUELBOR_FLOOR_PATH, {});
+    const double calc = timed(QUELBOR_CALC_PATH, {"--csv", "--jobs", "1"});
+    if (floor < 0 || calc < 0) {
+      state.SkipWithError("quelbor-calc or the floor failed");
+      return;
+    }
+    floorSeconds += floor;
+    calcSeconds += calc;
+    state.SetIterationTime(calc);
+  }
+  state.counters["times_floor"] = calcSeconds / floorSeconds;
+}
 // Goal: 8 threads at least 5 times as fast as one, in memory bounded by the
 // threads' blocks whatever the batch's length.
 void BM_Batch_QuelborCalcCsvJobs8(benchmark::State& state) { MeasureBatch(state, {"--csv", "--jobs", "8"}); }
@@ -142,6 +171,7 @@ BENCHMARK(BM_Batch_QuelborCalcCsv)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Batch_LineCopyFloor)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Batch_QuelborCalcCsvOverFloor)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_Batch_QuelborCalcCsvJobs8)
     ->Arg(1000000)
     ->Arg(10000000)
