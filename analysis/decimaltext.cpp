@@ -130,18 +130,6 @@ Extended ToExtended(quelbor::DecimalScan scan) noexcept {
   return NarrowScan(scan);
 }
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809"
-    "10111213141516171819"
-    "20212223242526272829"
-    "30313233343536373839"
-    "40414243444546474849"
-    "50515253545556575859"
-    "60616263646566676869"
-    "70717273747576777879"
-    "80818283848586878889"
-    "90919293949596979899";
-
 // Digits beyond the 18th are always "0"; at most 40 are written.
 constexpr int kComputedDigits = quelbor::kKeptDigits;
 constexpr int kMaxDigits = 40;
@@ -155,75 +143,192 @@ struct PowersOfTenU64 {
 };
 constexpr PowersOfTenU64 kIntegerPowers;
 
-// The 8 decimal digits of n < 10^8, leading zeros included, as one
-// little-endian word: the first digit is the lowest byte. The two halves are
-// independent, so their divisions overlap.
-std::uint64_t EightDigits(std::uint32_t n) noexcept {
-  const std::uint32_t high = n / 10000;
-  const std::uint32_t low = n % 10000;
-  auto pair = [](std::uint32_t twoDigits) {
-    std::uint16_t text;
-    std::memcpy(&text, kDigitPairs + 2 * twoDigits, 2);
-    return static_cast<std::uint64_t>(text);
-  };
-  return pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 |
-         pair(low % 100) << 48;
+// Texts held in integers, character i in byte i (the lowest first), so that
+// a form is put together in registers and stored in whole words: no store
+// is read back in parts, which stalls (BM_Format7_FormatSignificant). Up to
+// 8 digits, the digits are one word and the text 16 bytes; up to 40, both
+// are a LongText. One writer serves both through the same few operations.
+__extension__ using ShortText = unsigned __int128;
+
+struct LongText {
+  static constexpr int kWords = 6;  // 40 digits and 8 more bytes
+  std::uint64_t word[kWords];
+};
+
+template <typename Digits>
+Digits DigitsOf(std::uint64_t characters) noexcept;
+template <>
+std::uint64_t DigitsOf<std::uint64_t>(std::uint64_t characters) noexcept {
+  return characters;
+}
+template <>
+LongText DigitsOf<LongText>(std::uint64_t characters) noexcept {
+  return {{characters, 0, 0, 0, 0, 0}};
 }
 
-// One 8-byte store, which later reads of any part of it can be served from.
+// The first `count` characters, 1 <= count <= 8, the rest zero bytes.
+std::uint64_t Keep(std::uint64_t text, int count) noexcept { return text & (~std::uint64_t{0} >> (64 - 8 * count)); }
+// The text from its character `count` on, count < 8.
+std::uint64_t From(std::uint64_t text, int count) noexcept { return text >> (8 * count); }
+// The text moved `count` places on, zero bytes coming in; it must still fit.
+std::uint64_t MoveOn(std::uint64_t text, int count) noexcept { return text << (8 * count); }
+ShortText MoveOn(ShortText text, int count) noexcept { return text << (8 * count); }
+std::uint64_t Join(std::uint64_t a, std::uint64_t b) noexcept { return a | b; }
+ShortText Join(ShortText a, ShortText b) noexcept { return a | b; }
+ShortText Widen(std::uint64_t text) noexcept { return text; }
+
+LongText Keep(const LongText& text, int count) noexcept {
+  LongText kept;
+  for (int i = 0; i < LongText::kWords; ++i) {
+    const int left = count - 8 * i;
+    kept.word[i] = left >= 8 ? text.word[i] : left <= 0 ? 0 : Keep(text.word[i], left);
+  }
+  return kept;
+}
+LongText MoveOn(const LongText& text, int count) noexcept {
+  LongText moved;
+  const int words = count / 8;
+  const int bits = 8 * (count % 8);
+  for (int i = 0; i < LongText::kWords; ++i) {
+    const std::uint64_t at = i >= words ? text.word[i - words] : 0;
+    const std::uint64_t below = i > words && bits != 0 ? text.word[i - words - 1] >> (64 - bits) : 0;
+    moved.word[i] = (at << bits) | below;
+  }
+  return moved;
+}
+LongText From(const LongText& text, int count) noexcept {
+  LongText rest;
+  const int words = count / 8;
+  const int bits = 8 * (count % 8);
+  for (int i = 0; i < LongText::kWords; ++i) {
+    const std::uint64_t at = i + words < LongText::kWords ? text.word[i + words] : 0;
+    const std::uint64_t above =
+        i + words + 1 < LongText::kWords && bits != 0 ? text.word[i + words + 1] << (64 - bits) : 0;
+    rest.word[i] = (at >> bits) | above;
+  }
+  return rest;
+}
+LongText Join(const LongText& a, const LongText& b) noexcept {
+  LongText joined;
+  for (int i = 0; i < LongText::kWords; ++i) joined.word[i] = a.word[i] | b.word[i];
+  return joined;
+}
+LongText Widen(const LongText& text) noexcept { return text; }
+
+// One 8-byte store.
 void StoreWord(char* out, std::uint64_t word) noexcept { std::memcpy(out, &word, sizeof word); }
 
-void WriteEightDigits(std::uint32_t n, char* out) noexcept { StoreWord(out, EightDigits(n)); }
+// Writes the first P + 8 bytes of the text, P the count of digits, in words:
+// the whole words that fit, then the eight bytes that end there.
+void Store(ShortText text, int precision, char* out) noexcept {
+  StoreWord(out, static_cast<std::uint64_t>(text));
+  StoreWord(out + precision, static_cast<std::uint64_t>(text >> (8 * precision)));
+}
+void Store(const LongText& text, int precision, char* out) noexcept {
+  for (int i = 0; 8 * i + 8 <= precision + 8; ++i) StoreWord(out + 8 * i, text.word[i]);
+  if (precision % 8 != 0) StoreWord(out + precision, From(text, precision).word[0]);
+}
 
-// Index of the highest nonzero byte of x != 0.
-int HighestNonzeroByte(std::uint64_t x) noexcept { return (63 - __builtin_clzll(x)) / 8; }
+// The 8 decimal digits of n < 10^8, leading zeros included, the first in the
+// lowest byte: 4 digits to each half, 2 to each quarter, 1 to each byte,
+// each split a multiplication by a reciprocal exact for those sizes.
+std::uint64_t EightDigits(std::uint32_t n) noexcept {
+  const std::uint64_t halves = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
+  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007f0000007fu;
+  const std::uint64_t quarters = hundreds | ((halves - 100 * hundreds) << 16);
+  const std::uint64_t tens = ((quarters * 103) >> 10) & 0x000f000f000f000fu;
+  return (tens | ((quarters - 10 * tens) << 8)) + 0x3030303030303030u;
+}
+
+constexpr std::uint64_t kEightZeros = 0x3030303030303030u;
+
+// Characters shown of a digits word: up to its last digit that is not "0",
+// for a word whose digits are not all "0" (a "0" minus "0" is a zero byte).
+int ShownDigits(std::uint64_t digits) noexcept { return (63 - __builtin_clzll(digits - kEightZeros)) / 8 + 1; }
+
+// The `kept` digits of n (10^(kept-1) <= n < 10^kept), then "0" to the
+// end, and how many are shown once trailing zeros go.
+void DigitText(std::uint64_t n, int kept, std::uint64_t& text, int& shown) noexcept {
+  text = EightDigits(static_cast<std::uint32_t>(n * kIntegerPowers.value[8 - kept]));
+  shown = ShownDigits(text);
+}
+void DigitText(std::uint64_t n, int kept, LongText& text, int& shown) noexcept {
+  for (std::uint64_t& word : text.word) word = kEightZeros;
+  if (kept <= 8) {
+    text.word[0] = EightDigits(static_cast<std::uint32_t>(n * kIntegerPowers.value[8 - kept]));
+  } else if (kept <= 16) {
+    const std::uint64_t sixteen = n * kIntegerPowers.value[16 - kept];
+    text.word[0] = EightDigits(static_cast<std::uint32_t>(sixteen / 100000000));
+    text.word[1] = EightDigits(static_cast<std::uint32_t>(sixteen % 100000000));
+  } else {
+    const std::uint64_t eighteen = n * kIntegerPowers.value[18 - kept];
+    const std::uint64_t low = eighteen % 10000000000;
+    text.word[0] = EightDigits(static_cast<std::uint32_t>(eighteen / 10000000000));
+    text.word[1] = EightDigits(static_cast<std::uint32_t>(low / 100));
+    text.word[2] = (EightDigits(static_cast<std::uint32_t>(low % 100)) >> 48) | (kEightZeros << 16);
+  }
+  int last = 2;
+  while (text.word[last] == kEightZeros) --last;
+  shown = 8 * last + ShownDigits(text.word[last]);
+}
 
 // "e", the sign and at least two digits of the exponent the text shows.
-char* WriteExponent(int written, char* p) noexcept {
-  *p++ = 'e';
-  *p++ = written < 0 ? '-' : '+';
-  if (written < 0) written = -written;
-  if (written >= 100) {
-    *p++ = static_cast<char>('0' + written / 100);
-    written %= 100;
+std::uint64_t ExponentText(int written, int& length) noexcept {
+  std::uint64_t text = 'e' | static_cast<std::uint64_t>(written < 0 ? '-' : '+') << 8;
+  auto n = static_cast<std::uint32_t>(written < 0 ? -written : written);
+  length = 2;
+  if (n >= 100) {
+    text |= static_cast<std::uint64_t>('0' + n / 100) << 16;
+    n %= 100;
+    length = 3;
   }
-  std::memcpy(p, kDigitPairs + 2 * written, 2);
-  p[2] = '\0';
-  return p + 2;
+  text |= static_cast<std::uint64_t>('0' + n / 10) << (8 * length) | static_cast<std::uint64_t>('0' + n % 10) << (8 * length + 8);
+  length += 2;
+  return text;
 }
 
-// Writes the `count` digits of n < 10^count, leading zeros included, so that
-// the last lands at end[-1]; up to 24 places before `end` may be written.
-// Returns how many of them are left once trailing zeros are dropped; n > 0.
-int WriteDigits(std::uint64_t n, int count, char* end) noexcept {
-  std::uint64_t last;
-  if (count <= 8) {
-    last = EightDigits(static_cast<std::uint32_t>(n));
-    StoreWord(end - 8, last);
+// The digits up to `shown` with a point after the first `at` when any
+// follow it; else the first `at` digits alone.
+template <typename Digits>
+[[gnu::always_inline]] inline auto WithPoint(const Digits& digits, int shown, int at) noexcept {
+  if (shown <= at) return Widen(Keep(digits, at));
+  const Digits rest = Join(DigitsOf<Digits>('.'), MoveOn(From(Keep(digits, shown), at), 1));
+  return Join(Widen(Keep(digits, at)), MoveOn(Widen(rest), at));
+}
+
+// Exponent form when the decimal exponent E (10^(E-1) <= |x| < 10^E after
+// rounding) is below -3 or above the count of digits; plain form otherwise.
+// Writes P + 8 bytes, the bytes after the text zeros, its NUL among them.
+template <typename Digits>
+[[gnu::always_inline]] inline void WriteText(const Digits& digits, int shown, int precision, int decimalExponent, bool negative, char* out) noexcept {
+  auto text = Widen(DigitsOf<Digits>(0));
+  if (decimalExponent < -3 || decimalExponent > precision) {
+    // 0.00001234 -> 1.234e-05, 12345678 -> 1.234568e+07, 1e100 -> 1e+100.
+    int length;
+    const std::uint64_t exponent = ExponentText(decimalExponent - 1, length);
+    text = Join(WithPoint(digits, shown, 1), MoveOn(Widen(DigitsOf<Digits>(exponent)), shown > 1 ? shown + 1 : 1));
+  } else if (decimalExponent <= 0) {
+    // 0.0004882812 -> "0." then -E zeros (at most 3), then the digits.
+    const int lead = 2 - decimalExponent;
+    const Digits zeroPoint = DigitsOf<Digits>(0x3030302e30u);  // "0.000"
+    text = Join(Widen(Keep(zeroPoint, lead)), MoveOn(Widen(Keep(digits, shown)), lead));
   } else {
-    last = EightDigits(static_cast<std::uint32_t>(n % 100000000));
-    StoreWord(end - 8, last);
-    const std::uint64_t high = n / 100000000;
-    WriteEightDigits(static_cast<std::uint32_t>(high % 100000000), end - 16);
-    WriteEightDigits(static_cast<std::uint32_t>(high / 100000000), end - 24);
-    if (n % 100000000 == 0) {
-      // Only from the 9th digit on can a whole group be zeros.
-      int shown = count - 8;
-      while (end[shown - count - 1] == '0') --shown;
-      return shown;
-    }
+    // 1234.5 -> 1234.5, 100 -> 100: E digits, then the point and the rest.
+    // With more than 18 digits asked for, 1e30 -> 1000000000000000020000000000000.
+    text = WithPoint(digits, shown, decimalExponent);
   }
-  // The last digit is the word's top byte; a byte minus "0" is zero for "0".
-  return count - 7 + HighestNonzeroByte(last - 0x3030303030303030u);
+  if (negative) text = Join(MoveOn(text, 1), Widen(DigitsOf<Digits>('-')));
+  Store(text, precision, out);
 }
 
-// Copies the `length` bytes of `text` to `out` in whole words; `out` has room
-// for `room` > 8 bytes, at least `length`, all of which may be written.
-void CopyInWords(const char* text, std::size_t length, char* out) noexcept {
-  std::size_t i = 0;
-  for (; i + 8 < length; i += 8) std::memcpy(out + i, text + i, 8);
-  const std::size_t last = length < 8 ? 8 : length;
-  std::memcpy(out + last - 8, text + last - 8, 8);
+// More than 8 digits, out of line so that the common count keeps its
+// registers (BM_Format7_FormatSignificant).
+[[gnu::noinline]] void WriteLongText(std::uint64_t rounded, int kept, int precision, int decimalExponent, bool negative,
+                                     char* out) noexcept {
+  LongText digits;
+  int shown;
+  DigitText(rounded, kept, digits, shown);
+  WriteText(digits, shown, precision, decimalExponent, negative, out);
 }
 
 char* WriteSpecial(const char* word, char* out) noexcept {
@@ -231,9 +336,25 @@ char* WriteSpecial(const char* word, char* out) noexcept {
   return out;
 }
 
+namespace soft = quelbor::softextended;
+using soft::Unpacked;
+
+// The scalings few values take, out of line, so that the common path keeps
+// to the registers a call may change and saves none on entry
+// (BM_Format7_FormatSignificant). The magnitude divided by 10^power:
+[[gnu::noinline]] Unpacked DivideByPower(Unpacked magnitude, int power) noexcept {
+  return soft::UnpackNormal(soft::DivideFinite(magnitude, soft::UnpackNormal(quelbor::kPowersOfTen[power])));
+}
+// s times 10 when `up`, else s divided by 10.
+[[gnu::noinline]] Unpacked MoveByTen(Unpacked s, bool up) noexcept {
+  const Unpacked ten = soft::UnpackNormal(quelbor::kPowersOfTen[1]);
+  return soft::UnpackNormal(up ? soft::MultiplyFinite(s, ten) : soft::DivideFinite(s, ten));
+}
+
 }  // namespace
 
 inline namespace QUELBOR_EXTENDED_NAMESPACE {
+
 
 // The scan is assigned rather than initialised: GCC then keeps its fields
 // in registers instead of storing them and reading them back in one wider
@@ -250,8 +371,6 @@ double ParseDecimal(const char* text, std::size_t length) noexcept {
   return ToDouble(scan);
 }
 
-// Exponent form when the decimal exponent E (10^(E-1) <= |x| < 10^E after
-// rounding) is below -3 or above the count of digits; plain form otherwise.
 char* FormatSignificant(double value, int digits, char* out) noexcept {
   const int precision = digits < 1 ? 1 : digits > kMaxDigits ? kMaxDigits : digits;
   const int kept = precision < kComputedDigits ? precision : kComputedDigits;
@@ -261,7 +380,7 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
   const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
   std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
 
-  // Special values; negative zero is written "0".
+  // 1. Special values; negative zero is written "0".
   if (biasedExponent == 0x7ff) {
     if (fraction != 0) return WriteSpecial(negative ? "-NAN" : "+NAN", out);
     return WriteSpecial(negative ? "-INF" : "+INF", out);
@@ -272,81 +391,60 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
     return out;
   }
 
-  // Estimate E from the binary exponent and the 7 bits after the
-  // leading one; it is at most one off.
+  // 2. Estimate E from the binary exponent and the 7 bits after the
+  // leading one; it is at most one off. |x| = significand * 2^(e - 52).
   int binaryExponent = biasedExponent - 1023;
+  std::uint64_t significand = fraction | (std::uint64_t{1} << 52);
   if (biasedExponent == 0) {
     binaryExponent = -1022;
-    for (; (fraction >> 52) == 0; fraction <<= 1) --binaryExponent;
+    for (significand = fraction; (significand >> 52) == 0; significand <<= 1) --binaryExponent;
   }
-  const int leadingBits = static_cast<int>((fraction >> 45) & 0x7f);
+  const int leadingBits = static_cast<int>((significand >> 45) & 0x7f);
   const std::int32_t sum = 19728 * binaryExponent + 154 * leadingBits;
-  int decimalExponent = sum >= 0 ? (sum + 65535) / 65536 : -(-sum / 65536);
+  // The ceiling of sum / 2^16; GCC and Clang shift negative numbers arithmetically.
+  int decimalExponent = (sum + 65535) >> 16;
 
-  // Scale to kept digits before the point. |x| is at least 2^-1074
-  // and below 2^1024, so both powers stay within 10^342.
-  Extended scaled = quelbor::Magnitude(value);
-  if (kept >= decimalExponent) {
-    scaled *= quelbor::PowerOfTen(kept - decimalExponent);
-  } else {
-    scaled /= quelbor::PowerOfTen(decimalExponent - kept);
-  }
+  // 3. Scale to kept digits before the point: one extended multiplication
+  // or division by the power of ten. |x| is at least 2^-1074 and below
+  // 2^1024, so both powers stay within 10^342 and s is a normal number.
+  // Both types take the software type's finite steps here, which round
+  // exactly as the x87 does, in integers alone (BM_Format7_FormatSignificant).
+  const Unpacked magnitude{significand << 11, binaryExponent + soft::kBias, false};
+  const int scale = kept - decimalExponent;
+  Unpacked scaled = scale >= 0 ? soft::UnpackNormal(soft::MultiplyFinite(magnitude, soft::UnpackNormal(quelbor::kPowersOfTen[scale])))
+                               : DivideByPower(magnitude, -scale);
 
-  // One correction of the estimate, judged before rounding.
-  if (scaled >= quelbor::kDoublePowersOfTen[kept]) {
+  // 4. One correction of the estimate, judged before rounding on the whole
+  // part, as the powers are whole: 10^(kept-2) <= s < 10^(kept+1) < 2^64,
+  // so s is significand / 2^shift with the shift from 0 to 67.
+  const int shift = soft::kBias + 63 - scaled.exponent;
+  const std::uint64_t whole = shift >= 64 ? 0 : scaled.significand >> shift;
+  if (whole >= kIntegerPowers.value[kept]) {
     ++decimalExponent;
-    scaled /= 10;
-  } else if (scaled < quelbor::kDoublePowersOfTen[kept - 1]) {
+    scaled = MoveByTen(scaled, false);
+  } else if (whole < kIntegerPowers.value[kept - 1]) {
     --decimalExponent;
-    scaled *= 10;
+    scaled = MoveByTen(scaled, true);
   }
 
-  // The digits. A carry to 10^kept becomes "1000..." one place up.
-  std::uint64_t rounded = quelbor::RoundToInteger(scaled);
+  // 5. The digits: 1 <= s < 10^18 < 2^60, so the shift is from 4 to 63. A
+  // carry to 10^kept becomes "1000..." one place up.
+  const int point = soft::kBias + 63 - scaled.exponent;
+  std::uint64_t rounded = soft::RoundHalfEven(scaled.significand >> point, scaled.significand << (64 - point));
   if (rounded == kIntegerPowers.value[kept]) {
     rounded = kIntegerPowers.value[kept - 1];
     ++decimalExponent;
   }
-  // The digits, then the form, writing only what survives the
-  // removal of trailing zeros and of a bare point. Each part is a copy of a
-  // fixed size into a local text, which goes to `out` in whole words: no
-  // copy depends on a count but the last (BM_Format7_FormatSignificant).
-  // The groups of 8 may write up to 24 places before the first digit, and
-  // every copy reads kMaxDigits places from where it starts.
-  char digitBuffer[24 + 2 * kMaxDigits];
-  char* const digitText = digitBuffer + 24;
-  if (precision > kComputedDigits) std::memset(digitText + kComputedDigits, '0', kMaxDigits);
-  const int shown = WriteDigits(rounded, kept, digitText + kept);
-  // Sign, "0.", 3 zeros, 40 digits and a point, a copy's reach beyond them.
-  char text[1 + 2 + 3 + 2 * kMaxDigits + 1 + 8];
-  char* p = text;
-  if (negative) *p++ = '-';
-  if (decimalExponent < -3 || decimalExponent > precision) {
-    // 0.00001234 -> 1.234e-05, 12345678 -> 1.234568e+07, 1e100 -> 1e+100.
-    p[0] = digitText[0];
-    p[1] = '.';
-    std::memcpy(p + 2, digitText + 1, kMaxDigits);
-    p = WriteExponent(decimalExponent - 1, p + (shown > 1 ? shown + 1 : 1));
-  } else if (decimalExponent <= 0) {
-    // 0.0004882812 -> "0." then -E zeros (at most 3), then the digits.
-    std::memcpy(p, "0.000", 5);
-    p += 2 - decimalExponent;
-    std::memcpy(p, digitText, kMaxDigits);
-    p += shown;
-  } else {
-    // 1234.5 -> 1234.5, 100 -> 100: E digits, then the point and the rest.
-    // With more than 18 digits asked for, 1e30 -> 1000000000000000020000000000000.
-    const int e = decimalExponent;
-    std::memcpy(p, digitText, kMaxDigits);
-    p += e;
-    if (shown > e) {
-      *p++ = '.';
-      std::memcpy(p, digitText + e, kMaxDigits);
-      p += shown - e;
-    }
+
+  // 6. The form, put together in registers.
+  if (precision > 8) {
+    WriteLongText(rounded, kept, precision, decimalExponent, negative, out);
+    return out;
   }
-  *p = '\0';
-  CopyInWords(text, static_cast<std::size_t>(p + 1 - text), out);
+  std::uint64_t text;
+  int shown;
+  DigitText(rounded, kept, text, shown);
+  WriteText(text, shown, precision, decimalExponent, negative, out);
   return out;
 }
 

@@ -37,19 +37,13 @@ inline namespace QUELBOR_EXTENDED_NAMESPACE {
 // Both types offer + - * / with their compound forms, unary minus, the six
 // comparisons, exact conversion from double (implicit) and from int64_t
 // (static_cast), static_cast to double (nearest, ties to even), and these:
-// BitsOf and ExtendedFromBits (the x87 layout), Magnitude (|value|, NaNs
-// included), and RoundToInteger (value rounded to an integer, ties to even,
-// for 0 <= value < 2^63).
+// BitsOf and ExtendedFromBits (the x87 layout).
 #if QUELBOR_SOFT_EXTENDED
 
 using Extended = SoftExtended;
 
 inline ExtendedBits BitsOf(Extended value) noexcept { return value.Bits(); }
 inline Extended ExtendedFromBits(ExtendedBits bits) noexcept { return SoftExtended::FromBits(bits); }
-inline Extended Magnitude(Extended value) noexcept { return Abs(value); }
-// From the bits, which the type has at hand, and which cost less than its
-// addition (BM_Format7_FormatSignificant_soft).
-inline std::uint64_t RoundToInteger(Extended value) noexcept { return softextended::RoundToInteger(value.Bits()); }
 
 #else
 
@@ -69,16 +63,6 @@ inline Extended ExtendedFromBits(ExtendedBits bits) noexcept {
   std::memcpy(&value, &bits.significand, sizeof bits.significand);
   std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &bits.signExponent, sizeof bits.signExponent);
   return value;
-}
-inline Extended Magnitude(Extended value) noexcept { return __builtin_fabsl(value); }
-inline std::uint64_t RoundToInteger(Extended value) noexcept {
-  // Below 2^53 the FPU's addition rounds at the unit, and the integer passes
-  // exactly through a double, which leaves the FPU more cheaply than the
-  // 10-byte value does; above, the bits decide.
-  if (value < 0x1p53L) {
-    return static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<double>((value + 0x1p63L) - 0x1p63L)));
-  }
-  return softextended::RoundToInteger(BitsOf(value));
 }
 
 #endif

@@ -46,13 +46,6 @@ inline std::uint64_t ShiftRightRounded(std::uint64_t significand, int shift) noe
   return RoundHalfEven(significand >> shift, significand << (64 - shift));
 }
 
-// The value of x rounded to an integer, ties to even, for 0 <= x < 2^63.
-inline std::uint64_t RoundToInteger(ExtendedBits x) noexcept {
-  // x is the significand times 2^(exponent - bias - 63); a zero's exponent
-  // takes every bit away.
-  return ShiftRightRounded(x.significand, kBias + 63 - Exponent(x));
-}
-
 // A finite nonzero value with its significand normalised (bit 63 set):
 // significand * 2^(exponent - 16383 - 63); the exponent is below 1 for a
 // denormal and beyond the format's range for an unrounded result.

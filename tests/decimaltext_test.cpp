@@ -551,6 +551,71 @@ TEST(FormatSignificant, MatchesPrintfNearMidpoints) {
   RecordProperty("differences", differences);
 }
 
+// The digits and decimal exponent that the steps give when each is one x87
+// operation: the estimate, one scaling by the correctly rounded power, at
+// most one correction by 10, one rounding to an integer. FormatSignificant
+// takes the same steps in integers, and must agree bit for bit, near
+// midpoints too, where printf leaves either side open.
+DecimalDigits ExtendedSteps(double value, int digits) {
+  const int kept = digits < 18 ? digits : 18;
+  int binaryExponent;
+  const double fraction = std::frexp(std::fabs(value), &binaryExponent);  // [0.5, 1)
+  const int leadingBits = static_cast<int>(std::ldexp(fraction, 8)) & 0x7f;
+  const std::int32_t sum = 19728 * (binaryExponent - 1) + 154 * leadingBits;
+  int exponent = static_cast<int>(std::ceil(sum / 65536.0));
+  auto power = [](int k) { return std::strtold(("1e" + std::to_string(k)).c_str(), nullptr); };
+  volatile long double scaled = kept >= exponent ? std::fabs(value) * power(kept - exponent)
+                                                 : std::fabs(value) / power(exponent - kept);
+  if (scaled >= power(kept)) {
+    ++exponent;
+    scaled = scaled / 10;
+  } else if (scaled < power(kept - 1)) {
+    --exponent;
+    scaled = scaled * 10;
+  }
+  auto rounded = static_cast<std::uint64_t>(std::nearbyint(static_cast<long double>(scaled)));
+  if (rounded == static_cast<std::uint64_t>(power(kept))) {
+    rounded /= 10;
+    ++exponent;
+  }
+  return {rounded, exponent - kept};
+}
+
+void ExpectExtendedSteps(double value, int digits) {
+  const DecimalDigits expected = ExtendedSteps(value, digits);
+  const std::string text = Format(value, digits);
+  const DecimalDigits ours = ReadDigits(text, digits < 18 ? digits : 18);
+  ASSERT_TRUE(ours.digits == expected.digits && ours.exponent == expected.exponent)
+      << Hex(value) << " with " << digits << " digits: " << text << ", not " << expected.digits << "e" << expected.exponent;
+}
+
+TEST(FormatSignificant, ChoosesTheDigitsOfTheExtendedSteps) {
+  if (!HasX87Extended()) GTEST_SKIP() << "needs x87 long double";
+  std::mt19937_64 random(1618);
+  std::uniform_int_distribution<int> exponent(-320, 300);
+  std::uniform_int_distribution<std::int64_t> cents(1, 100000000000);
+  for (int run = 0; run < kRandomRuns / 4; ++run) {
+    const int digits = 1 + run % 18;
+    // Any double; an amount; a double next to a decimal midpoint, where the
+    // roundings decide; and one next to a power of ten, where the estimate
+    // is off and the correction by 10 rounds again.
+    ExpectExtendedSteps(RandomFinite(random), digits);
+    ExpectExtendedSteps(static_cast<double>(cents(random)) / 100, digits);
+    std::string midpoint = std::to_string(1 + random() % 9);
+    for (int i = 1; i < digits; ++i) midpoint += static_cast<char>('0' + random() % 10);
+    midpoint += "5e" + std::to_string(exponent(random));
+    const double nearMidpoint = std::nextafter(std::strtod(midpoint.c_str(), nullptr), run % 3 == 0 ? 0.0 : kInfinity);
+    if (std::isnormal(nearMidpoint)) ExpectExtendedSteps(nearMidpoint, digits);
+    const double nearPower = std::strtod(("1e" + std::to_string(exponent(random))).c_str(), nullptr);
+    if (std::isnormal(nearPower)) {
+      ExpectExtendedSteps(nearPower, digits);
+      ExpectExtendedSteps(std::nextafter(nearPower, 0.0), digits);
+      ExpectExtendedSteps(std::nextafter(nearPower, kInfinity), digits);
+    }
+    if (HasFailure()) return;
+  }
+}
+
 // --- Round trips -----------------------------------------------------------------
 
 TEST(DecimalText, SeventeenDigitsReadBackWithinOneUnit) {
