@@ -24,8 +24,10 @@ static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double");
 // registers and a longer prologue on every call.
 #if defined(__GNUC__) || defined(__clang__)
 #define QUELBOR_NOINLINE __attribute__((noinline))
+#define QUELBOR_INLINE inline __attribute__((always_inline))
 #else
 #define QUELBOR_NOINLINE
+#define QUELBOR_INLINE inline
 #endif
 
 namespace quelbor {
@@ -69,21 +71,17 @@ DoubleDouble FastTwoSum(double a, double b) noexcept {
   return {s, b - (s - a)};
 }
 
-// a = hi + lo with 26 bits each; no overflow for |a| < 2^995.
-void Split(double a, double& hi, double& lo) noexcept {
-  const double c = 134217729.0 * a;  // 2^27 + 1
-  hi = c - (c - a);
-  lo = a - hi;
-}
+// a with its bits below the top 26 significant ones cleared: a - Trimmed(a)
+// is exact, below 2^-25 |a|, and products of two such parts are exact.
+double Trimmed(double a) noexcept { return FromBits(Bits(a) & ~((std::uint64_t{1} << 27) - 1)); }
 
-// a * b = p.hi + p.lo exactly while the error term is not below the normal
-// range (Dekker; every call below has |a * b| > 2^-80 or an exact product).
-DoubleDouble TwoProduct(double a, double b) noexcept {
-  const double p = a * b;
-  double ah, al, bh, bl;
-  Split(a, ah, al);
-  Split(b, bh, bl);
-  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
+// a^2 - aa for aa = a * a rounded, within 2^-76 a^2, without a split:
+// h^2 (h = Trimmed(a)) is exact and within a factor 2 of aa, so h^2 - aa
+// is exact (Sterbenz), and a^2 - h^2 = (a - h)(a + h), below 2^-24 a^2, is
+// within 2^-52 of itself. The square's own rounding need not wait for this.
+double SquareError(double a, double aa) noexcept {
+  const double h = Trimmed(a);
+  return (h * h - aa) + (a - h) * (a + h);
 }
 
 // ---------------------------------------------------------------------------
@@ -127,23 +125,24 @@ struct Log1p {
 
 Log1p Log1pOf(double zh, double zl) noexcept {
   // log1p(z) = z - z^2/2 + z^3 q(z), q to the z^9 term. z - z^2/2 in
-  // double-double (zh^2 exact, zh zl for the part of zl, the rest below
-  // 2^-120 |z|); z^3 q(z), below 2^-17.5 |z|, in double, within 2^-50.2 of
-  // itself (four roundings, q's own, zl left out and the terms beyond z^9),
-  // and it adds to the low parts within 2^-53 of itself.
-  const DoubleDouble z2 = TwoProduct(zh, zh);
-  const double zz = z2.hi;
+  // double-double (zh^2 by SquareError, within 2^-76 zh^2 < 2^-84 |z|; zh zl for
+  // the part of zl, the rest below 2^-120 |z|); z^3 q(z), below 2^-17.5 |z|,
+  // in double, within 2^-50.2 of itself (four roundings, q's own, zl left out
+  // and the terms beyond z^9), and it adds to the low parts within 2^-53 of
+  // itself.
+  const double zz = zh * zh;
   const double q = (0x1.5555555555555p-2 + zh * -0x1p-2) +
                    zz * ((0x1.999999999999ap-3 + zh * -0x1.5555555555555p-3) +
                          zz * ((0x1.2492492492492p-3 + zh * -0x1p-3) + zz * 0x1.c71c71c71c71cp-4));
   const double cubic = (zz * zh) * q;
-  return {FastTwoSum(zh, -0.5 * zz), ((zl - zh * zl) - 0.5 * z2.lo) + cubic, cubic};
+  return {FastTwoSum(zh, -0.5 * zz), ((zl - zh * zl) - 0.5 * SquareError(zh, zz)) + cubic, cubic};
 }
 
 // The error of the sums below stays under 2^-49 |z^3 q(z)| + 2^-80 |log x|:
 // the table's logarithm is within 2^-106 of log(1 / factor), e ln 2 within
-// 2^-85 (kLn2Hi times e is exact), the sums of the low parts within 2^-104
-// of the result, and |log x| > 2^-9 where it is not log1p(z) alone. That is
+// 2^-85 (kLn2Hi times e is exact), the square of z within 2^-83 |log x|, the
+// sums of the low parts within 2^-104 of the result, and |log x| > 2^-9
+// where it is not log1p(z) alone (so |z| < 2 |log x| everywhere). That is
 // at most 2^-68 |log x|, where z is largest and the rest 0, far less elsewhere.
 Logarithm WithError(DoubleDouble value, const Log1p& l) noexcept {
   return {value, std::fabs(l.cubic) * 0x1p-49 + std::fabs(value.hi) * 0x1p-80};
@@ -187,46 +186,57 @@ struct ScaledDoubleDouble {
   int scale;
 };
 
-ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
+QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   // t = k ln2/128 + r with |r| <= ln2/256 (1 + 2^-40); k below 2^17 in size,
   // so k times the step's first two parts (36 significant bits each) is
   // exact, and t.hi - k kExpStepHi too (Sterbenz, or k = 0). The third part
   // leaves under 2^-150 per k, 2^-133 in all.
+  // The shifted product lies in [2^52, 2^53), where doubles are the
+  // integers, so its bits less the shifter's are k: sooner than converting kd.
   const double shifter = 0x1.8p52;
-  const double kd = (t.hi * kStepsPerUnit + shifter) - shifter;
-  const std::int64_t k = static_cast<std::int64_t>(kd);
-  // t.lo (up to 2^-44) joins the second part (up to 2^-29.4 with it) in one
-  // rounding, within 2^-82; the sum leaves rh all but 2^-53 of r.
-  const DoubleDouble r = TwoSum(t.hi - kd * kExpStepHi, (t.lo - kd * kExpStepMid) - kd * kExpStepLo);
-  const double rh = r.hi;
-  const double rl = r.lo;  // rh + rl within 2^-81.9 of r
-  // expm1(r) = r + r^2/2 + r^3 p(r), p to the r^7 term: the terms left out
-  // are below 2^-68 / 8! < 2^-83. rh^2 exactly as hi + lo, rh rl for the
-  // rest of r^2; r^3 p(r) is under 2^-27 and within 2^-50 of itself
-  // (2^-77), the part of rl it leaves out under 2^-87.
-  const DoubleDouble r2 = TwoProduct(rh, rh);
-  const double rr = r2.hi;
+  const double shifted = t.hi * kStepsPerUnit + shifter;
+  const double kd = shifted - shifter;
+  const std::int64_t k = static_cast<std::int64_t>(Bits(shifted) - Bits(shifter));
+  // r = rh + rl, not normalised: rh exact, below 2^-8.52; t.lo (up to
+  // 2^-44) joins the second part in rl (up to 2^-29.1), within 2^-82, so rh +
+  // rl is within 2^-81.9 of r.
+  const double rh = t.hi - kd * kExpStepHi;
+  const double rl = (t.lo - kd * kExpStepMid) - kd * kExpStepLo;
+  // exp(r) = exp(rh) exp(rl). expm1(rh) = rh + rh^2/2 + rh^3 p(rh), p to the
+  // rh^7 term: the terms left out are below 2^-68 / 8! < 2^-83. rh^2 as rr
+  // plus its rounding error (that within 2^-93); rh^3 p(rh) is under 2^-28
+  // and within 2^-50 of itself (2^-78). expm1(rl) = rl + rl^2/2 within 2^-90.
+  const double rr = rh * rh;
   const double p = (rh * rr) * ((0x1.5555555555555p-3 + rh * 0x1.5555555555555p-5) +
                                 rr * ((0x1.1111111111111p-7 + rh * 0x1.6c16c16c16c17p-10) + rr * 0x1.a01a01a01a01ap-13));
   // 2^(j/128) (1 + expm1(r)) = T.hi + T.hi q (q = rh + rh^2/2 as q.hi +
-  // q.lo, exact since |rh| > rh^2/2; the product exact as hi + lo, the sum
-  // of the high parts too) and the small rest: the table within 2^-106, the
-  // sum of the low parts, under 2^-25.9, within five roundings of at most
-  // 2^-79 each (T.hi is at least 1, so relative errors are no larger).
+  // q.lo, exact since |rh| > rh^2/2; the product as below, the sum of the
+  // high parts exact) and the small rest: the table within 2^-106, the sum
+  // of the low parts, under 2^-25.9, within five roundings of at most 2^-79
+  // each (T.hi is at least 1, so relative errors are no larger).
   const std::uint64_t j = static_cast<std::uint64_t>(k) & ((1u << kExpTableBits) - 1);
   const DoubleDouble& power = kExpTable[j];
   const DoubleDouble q = FastTwoSum(rh, 0.5 * rr);
-  const DoubleDouble linear = TwoProduct(power.hi, q.hi);
+  // T.hi q.hi = Th qh + (Th ql + Tl q.hi), each part split at its top 26
+  // bits: Th qh exact, the rest (below 2^-31.4) within 2^-83.4.
+  const double th = Trimmed(power.hi);
+  const double qh = Trimmed(q.hi);
+  const DoubleDouble linear{th * qh, th * (q.hi - qh) + (power.hi - th) * q.hi};
   const DoubleDouble sum = FastTwoSum(power.hi, linear.hi);
-  const double rest = (rl + 0.5 * r2.lo + rh * rl) + p;  // below 2^-26.9, within 2^-79
+  // The rest of expm1(r): p, rr's error, and expm1(rl) exp(rh) with
+  // expm1(rh) taken as q.hi + p (what that leaves, rl q.lo, is below
+  // 2^-90); below 2^-27, within 2^-79.
+  const double expm1High = q.hi + p;
+  const double rest =
+      ((rl * expm1High + (0.5 * (rl * rl)) * (1.0 + expm1High)) + (rl + 0.5 * SquareError(rh, rr))) + p;
   const double lo = sum.lo + (linear.lo + power.hi * (q.lo + rest) + power.lo * (1.0 + q.hi));
-  return {{sum.hi, lo}, static_cast<int>((k - static_cast<std::int64_t>(j)) / (1 << kExpTableBits))};
+  return {{sum.hi, lo}, static_cast<int>((k - static_cast<std::int64_t>(j)) >> kExpTableBits)};
 }
 
 // The exponential of an exact t is within kExpError of itself, a factor 3
 // above the sum of the comments; t = y log x adds |y| times the logarithm's
-// bound, 2^-53 of y lo and 2^-104 |t| for the product. (Measured against MPFR on millions
-// of operands: the logarithm within 2^-69.2 of itself at worst, the
+// bound and the product's own (ExponentOf). (Measured against MPFR on
+// millions of operands: the logarithm within 2^-69.2 of itself at worst, the
 // exponential within 2^-78.3.)
 constexpr double kExpError = 0x1p-74;
 
@@ -629,18 +639,46 @@ int WholeKind(double y) noexcept {
 
 double Quiet(double nan) noexcept { return FromBits(Bits(nan) | (std::uint64_t{1} << 51)); }
 
-// The bound of exp(t)'s error, t = y log x as PositivePow computes it:
+// t = y log x as a normalised double-double, and the bound of its error
+// but for |y| times the logarithm's.
+struct Exponent {
+  DoubleDouble t;
+  double error;
+};
+
+// For |y hi| < 800. y = yh + yl and hi = hh + hl, split at their top 26
+// bits: yh hh and yh hl are exact, and yh hh lies within a factor 2 of p =
+// y hi rounded, so yh hh - p is exact (Sterbenz) and adding yh hl leaves
+// yh hi - p = (y hi - p) - yl hi within 2^-53 of itself (exact when yl is
+// 0: y with at most 26 significant bits, such as 12 times a whole number
+// of years). yl hi and y lo are within 2^-53 of themselves and the two sums
+// add 2^-53 of theirs: in all under 2^-52 (|yl hi| + |y lo|) + 2^-104 |t|.
+// Normalising is exact since |lo| < 2^-17 |hi|. The products are exact
+// while not below the normal range; where they are, |t| < 2^-62 and the
+// power is 1 whatever the error.
+Exponent ExponentOf(double y, DoubleDouble logx) noexcept {
+  const double p = y * logx.hi;
+  const double yh = Trimmed(y);
+  const double hh = Trimmed(logx.hi);
+  const double across = (y - yh) * logx.hi;
+  const double low = y * logx.lo;
+  const DoubleDouble t = FastTwoSum(p, (((yh * hh - p) + yh * (logx.hi - hh)) + across) + low);
+  return {t, (std::fabs(across) + std::fabs(low)) * 0x1p-52 + std::fabs(t.hi) * 0x1p-103};
+}
+
+// The bound of exp(t)'s error, t = y log x as ExponentOf computes it:
 // exp(t + d) = exp(t) (1 + d + ...), so the errors of t add to the relative one.
-double ErrorBound(const ScaledDoubleDouble& power, DoubleDouble t, double y, const Logarithm& logarithm) noexcept {
-  const double tError = std::fabs(y) * logarithm.error + std::fabs(y * logarithm.value.lo) * 0x1p-52 +
-                        std::fabs(t.hi) * 0x1p-103;
+double ErrorBound(const ScaledDoubleDouble& power, const Exponent& exponent, double y,
+                  const Logarithm& logarithm) noexcept {
+  const double tError = std::fabs(y) * logarithm.error + exponent.error;
   return std::fabs(power.value.hi) * ((kExpError + tError) * (1 + 0x1p-20));
 }
 
 // The rare rest: an exact power, or one near a midpoint, underflow or
 // overflow.
-QUELBOR_NOINLINE double UndecidedPow(double x, double y, const Reduced& reduced) noexcept {
+QUELBOR_NOINLINE double UndecidedPow(double x, double y) noexcept {
   double exact;
+  const Reduced reduced = ReducePositive(x);
   if (ExactPower(x, y, exact)) return exact;
   return AccuratePow(y, reduced, LogFast({reduced.m, reduced.mHigh, 0, reduced.index}).value);
 }
@@ -656,10 +694,8 @@ double PositivePow(double x, double y, double sign) noexcept {
   // below may not overflow).
   const double rough = y * logx.hi;
   if (!(std::fabs(rough) < 800)) return rough > 0 ? sign * std::numeric_limits<double>::infinity() : sign * 0.0;
-  // t = y log x: the product with hi exact, the one with lo within 2^-53
-  // of itself; then normalised.
-  DoubleDouble t = TwoProduct(y, logx.hi);
-  t = FastTwoSum(t.hi, t.lo + y * logx.lo);
+  const Exponent exponent = ExponentOf(y, logx);
+  const DoubleDouble t = exponent.t;
   const double th = t.hi;
   // Beyond these bounds (ln of 2^1024 less half an ulp is 709.78271...,
   // ln 2^-1075 is -745.13321...) the power rounds to infinity or to 0
@@ -671,10 +707,10 @@ double PositivePow(double x, double y, double sign) noexcept {
   // Results in the normal range only: exp(-708.3) > 2^-1022, exp(709.7) < 2^1024.
   if (t.hi > -708.3 && t.hi < 709.7) {
     const ScaledDoubleDouble power = ExpFast(t);
-    const double rounded = RoundIfCertain(power.value, ErrorBound(power, t, y, logarithm));
+    const double rounded = RoundIfCertain(power.value, ErrorBound(power, exponent, y, logarithm));
     if (rounded != 0.0) return sign * (rounded * PowerOfTwo(power.scale));
   }
-  return sign * UndecidedPow(x, y, reduced);
+  return sign * UndecidedPow(x, y);
 }
 
 // Every operand but a positive normal x and a finite non-zero y, in the
@@ -719,11 +755,11 @@ PowApproximation ApproximatePow(double x, double y) noexcept {
   const Logarithm logarithm = LogFast(ReducePositive(x));
   PowApproximation a{0.0, 0.0, 0, std::numeric_limits<double>::infinity()};
   if (!(std::fabs(y * logarithm.value.hi) < 800)) return a;
-  DoubleDouble t = TwoProduct(y, logarithm.value.hi);
-  t = FastTwoSum(t.hi, t.lo + y * logarithm.value.lo);
+  const Exponent exponent = ExponentOf(y, logarithm.value);
+  const DoubleDouble t = exponent.t;
   if (!(t.hi > -708.3 && t.hi < 709.7) || std::fabs(t.hi) < 0x1p-62) return a;
   const ScaledDoubleDouble power = ExpFast(t);
-  a = {power.value.hi, power.value.lo, power.scale, ErrorBound(power, t, y, logarithm)};
+  a = {power.value.hi, power.value.lo, power.scale, ErrorBound(power, exponent, y, logarithm)};
   return a;
 }
 
