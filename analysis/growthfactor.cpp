@@ -639,8 +639,7 @@ int WholeKind(double y) noexcept {
 
 double Quiet(double nan) noexcept { return FromBits(Bits(nan) | (std::uint64_t{1} << 51)); }
 
-// t = y log x as a normalised double-double, and the bound of its error
-// but for |y| times the logarithm's.
+// t = y log x as a normalised double-double, and the bound of its error.
 struct Exponent {
   DoubleDouble t;
   double error;
@@ -652,26 +651,27 @@ struct Exponent {
 // yh hi - p = (y hi - p) - yl hi within 2^-53 of itself (exact when yl is
 // 0: y with at most 26 significant bits, such as 12 times a whole number
 // of years). yl hi and y lo are within 2^-53 of themselves and the two sums
-// add 2^-53 of theirs: in all under 2^-52 (|yl hi| + |y lo|) + 2^-104 |t|.
+// add 2^-53 of theirs: in all under 2^-52 (|yl hi| + |y lo|) + 2^-104 |t|,
+// to which the logarithm's error adds |y| times its own.
 // Normalising is exact since |lo| < 2^-17 |hi|. The products are exact
 // while not below the normal range; where they are, |t| < 2^-62 and the
 // power is 1 whatever the error.
-Exponent ExponentOf(double y, DoubleDouble logx) noexcept {
+Exponent ExponentOf(double y, const Logarithm& logarithm) noexcept {
+  const DoubleDouble logx = logarithm.value;
   const double p = y * logx.hi;
   const double yh = Trimmed(y);
   const double hh = Trimmed(logx.hi);
   const double across = (y - yh) * logx.hi;
   const double low = y * logx.lo;
   const DoubleDouble t = FastTwoSum(p, (((yh * hh - p) + yh * (logx.hi - hh)) + across) + low);
-  return {t, (std::fabs(across) + std::fabs(low)) * 0x1p-52 + std::fabs(t.hi) * 0x1p-103};
+  return {t, std::fabs(y) * logarithm.error + ((std::fabs(across) + std::fabs(low)) * 0x1p-52 +
+                                                 std::fabs(t.hi) * 0x1p-103)};
 }
 
 // The bound of exp(t)'s error, t = y log x as ExponentOf computes it:
 // exp(t + d) = exp(t) (1 + d + ...), so the errors of t add to the relative one.
-double ErrorBound(const ScaledDoubleDouble& power, const Exponent& exponent, double y,
-                  const Logarithm& logarithm) noexcept {
-  const double tError = std::fabs(y) * logarithm.error + exponent.error;
-  return std::fabs(power.value.hi) * ((kExpError + tError) * (1 + 0x1p-20));
+double ErrorBound(const ScaledDoubleDouble& power, const Exponent& exponent) noexcept {
+  return std::fabs(power.value.hi) * ((kExpError + exponent.error) * (1 + 0x1p-20));
 }
 
 // The rare rest: an exact power, or one near a midpoint, underflow or
@@ -694,7 +694,7 @@ double PositivePow(double x, double y, double sign) noexcept {
   // below may not overflow).
   const double rough = y * logx.hi;
   if (!(std::fabs(rough) < 800)) return rough > 0 ? sign * std::numeric_limits<double>::infinity() : sign * 0.0;
-  const Exponent exponent = ExponentOf(y, logx);
+  const Exponent exponent = ExponentOf(y, logarithm);
   const DoubleDouble t = exponent.t;
   const double th = t.hi;
   // Beyond these bounds (ln of 2^1024 less half an ulp is 709.78271...,
@@ -707,7 +707,7 @@ double PositivePow(double x, double y, double sign) noexcept {
   // Results in the normal range only: exp(-708.3) > 2^-1022, exp(709.7) < 2^1024.
   if (t.hi > -708.3 && t.hi < 709.7) {
     const ScaledDoubleDouble power = ExpFast(t);
-    const double rounded = RoundIfCertain(power.value, ErrorBound(power, exponent, y, logarithm));
+    const double rounded = RoundIfCertain(power.value, ErrorBound(power, exponent));
     if (rounded != 0.0) return sign * (rounded * PowerOfTwo(power.scale));
   }
   return sign * UndecidedPow(x, y);
@@ -755,11 +755,11 @@ PowApproximation ApproximatePow(double x, double y) noexcept {
   const Logarithm logarithm = LogFast(ReducePositive(x));
   PowApproximation a{0.0, 0.0, 0, std::numeric_limits<double>::infinity()};
   if (!(std::fabs(y * logarithm.value.hi) < 800)) return a;
-  const Exponent exponent = ExponentOf(y, logarithm.value);
+  const Exponent exponent = ExponentOf(y, logarithm);
   const DoubleDouble t = exponent.t;
   if (!(t.hi > -708.3 && t.hi < 709.7) || std::fabs(t.hi) < 0x1p-62) return a;
   const ScaledDoubleDouble power = ExpFast(t);
-  a = {power.value.hi, power.value.lo, power.scale, ErrorBound(power, exponent, y, logarithm)};
+  a = {power.value.hi, power.value.lo, power.scale, ErrorBound(power, exponent)};
   return a;
 }
 
