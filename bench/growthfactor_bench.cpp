@@ -1,9 +1,11 @@
 // The growth factor beside glibc's pow, on the calculation's pairs (typed
-// Interest and Term texts) and on random pairs whose powers are doubles.
+// Interest and Term texts), on typical loans alone, and on random pairs
+// whose powers are doubles.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -23,6 +25,25 @@ const std::vector<Pair>& CalculationPairs() {
     quelbor_test::LoanTexts texts(20261224);
     while (drawn.size() < 4096) {
       const quelbor_test::GrowthOperands o = quelbor_test::OperandsOf(texts.Interest().c_str(), texts.Term().c_str());
+      drawn.push_back({o.base, o.exponent});
+    }
+    return drawn;
+  }();
+  return pairs;
+}
+
+// Typical loans alone: yearly rates below 30 per cent with two decimals,
+// terms of 1 to 40 whole years.
+const std::vector<Pair>& LoanPairs() {
+  static const std::vector<Pair> pairs = [] {
+    std::vector<Pair> drawn;
+    std::mt19937_64 random(12);
+    while (drawn.size() < 4096) {
+      char interest[16], term[16];
+      std::snprintf(interest, sizeof interest, "%u.%02u", static_cast<unsigned>(random() % 30),
+                    static_cast<unsigned>(random() % 100));
+      std::snprintf(term, sizeof term, "%u", static_cast<unsigned>(1 + random() % 40));
+      const quelbor_test::GrowthOperands o = quelbor_test::OperandsOf(interest, term);
       drawn.push_back({o.base, o.exponent});
     }
     return drawn;
@@ -61,6 +82,8 @@ void BM_Growth_CorrectlyRoundedPow_Calculation(benchmark::State& state) {
   Run(state, CalculationPairs(), quelbor::CorrectlyRoundedPow);
 }
 void BM_Growth_GlibcPow_Calculation(benchmark::State& state) { Run(state, CalculationPairs(), Glibc); }
+void BM_Growth_CorrectlyRoundedPow_Loan(benchmark::State& state) { Run(state, LoanPairs(), quelbor::CorrectlyRoundedPow); }
+void BM_Growth_GlibcPow_Loan(benchmark::State& state) { Run(state, LoanPairs(), Glibc); }
 void BM_Growth_CorrectlyRoundedPow_Random(benchmark::State& state) {
   Run(state, RandomPairs(), quelbor::CorrectlyRoundedPow);
 }
@@ -68,6 +91,8 @@ void BM_Growth_GlibcPow_Random(benchmark::State& state) { Run(state, RandomPairs
 
 BENCHMARK(BM_Growth_CorrectlyRoundedPow_Calculation);
 BENCHMARK(BM_Growth_GlibcPow_Calculation);
+BENCHMARK(BM_Growth_CorrectlyRoundedPow_Loan);
+BENCHMARK(BM_Growth_GlibcPow_Loan);
 BENCHMARK(BM_Growth_CorrectlyRoundedPow_Random);
 BENCHMARK(BM_Growth_GlibcPow_Random);
 
