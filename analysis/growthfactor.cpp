@@ -205,7 +205,7 @@ QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   // exp(r) = exp(rh) exp(rl). expm1(rh) = rh + rh^2/2 + rh^3 p(rh), p to the
   // rh^7 term: the terms left out are below 2^-68 / 8! < 2^-83. rh^2 as rr
   // plus its rounding error (that within 2^-93); rh^3 p(rh) is under 2^-28
-  // and within 2^-50 of itself (2^-78). expm1(rl) = rl + rl^2/2 within 2^-90.
+  // and within 2^-50 of itself (2^-78). expm1(rl) = rl + rl^2/2 within 2^-89.
   const double rr = rh * rh;
   const double p = (rh * rr) * ((0x1.5555555555555p-3 + rh * 0x1.5555555555555p-5) +
                                 rr * ((0x1.1111111111111p-7 + rh * 0x1.6c16c16c16c17p-10) + rr * 0x1.a01a01a01a01ap-13));
