@@ -48,44 +48,76 @@ double WithX86DefaultNaN(double result, double x, double y) noexcept {
   return nan;
 }
 
+std::uint64_t BitsOfDouble(double value) noexcept {
+  std::uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 }  // namespace
 
+LoanTerms TermsOf(double interestnum, double termnum) noexcept {
+  LoanTerms terms{};
+  // The base and the payment's numerator take the same monthly rate, rounded
+  // in the same steps, so it is computed once.
+  terms.monthlyRate = MonthlyRate(interestnum);
+  const double base = static_cast<double>(1 + terms.monthlyRate);
+  // A double times 12 is exact in the extended type, so the only rounding is
+  // the one to double, which the double product makes alike, NaN and
+  // overflow included. The same holds for the cents below, times 100.
+  terms.exponent = termnum * 12;
+  // NaN fails every comparison, so each of these also refuses a NaN input.
+  terms.describesLoan = terms.exponent > 0 && base > 0;
+  // No interest: the annuity formula would be 0/0, the plain share is exact.
+  terms.noInterest = base == 1.0 && terms.exponent != 0.0;
+  if (!terms.noInterest) {
+    const double growth = WithX86DefaultNaN(CorrectlyRoundedPow(base, terms.exponent), base, terms.exponent);
+    terms.describesLoan = terms.describesLoan && growth > 0;
+    terms.denominator = 1 - 1 / Extended{growth};
+  }
+  return terms;
+}
+
+LoanTermsCache::LoanTermsCache() : entries_(std::size_t{2} << kSlotBits, Entry{0, 0, TermsOf(0.0, 0.0)}) {}
+
+void LoanTermsCache::Miss(Entry* slot, double interestnum, double termnum) noexcept {
+  const Entry met{slot[0].interest, slot[0].term, slot[0].terms};
+  if (slot[1].interest == BitsOfDouble(interestnum) && slot[1].term == BitsOfDouble(termnum)) {
+    slot[0] = slot[1];
+  } else {
+    slot[0] = {BitsOfDouble(interestnum), BitsOfDouble(termnum), TermsOf(interestnum, termnum)};
+  }
+  slot[1] = met;
+}
+
 LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
+  return ComputeFigures(in, TermsOf(in.interestnum, in.termnum));
+}
+
+LoanFigures ComputeFigures(const LoanInputs& in, const LoanTerms& terms) noexcept {
   // The running sum stays extended and is rounded once, when stored.
   const double totalnum = static_cast<double>(
       Extended{in.visanum} + in.mcnum + in.carnum + in.storecr1num + in.storecr2num +
       in.storecr3num + in.studentnum + in.childnum + in.othernum);
 
-  // The base and the payment's numerator take the same monthly rate, rounded
-  // in the same steps, so it is computed once.
-  const Extended monthlyRate = MonthlyRate(in.interestnum);
-  const double base = static_cast<double>(1 + monthlyRate);
-  // A double times 12 is exact in the extended type, so the only rounding is
-  // the one to double, which the double product makes alike, NaN and
-  // overflow included. The same holds for the cents below, times 100.
-  const double exponent = in.termnum * 12;
-  // NaN fails every comparison, so each of these also refuses a NaN input.
-  bool describesLoan = exponent > 0 && base > 0;
-  double paymentnum;
-  if (base == 1.0 && exponent != 0.0) {
-    // No interest: the annuity formula would be 0/0, the plain share is exact.
-    paymentnum = static_cast<double>(Extended{in.principlenum} / exponent);
-  } else {
-    const double growth = WithX86DefaultNaN(CorrectlyRoundedPow(base, exponent), base, exponent);
-    describesLoan = describesLoan && growth > 0;
-    const Extended denominator = 1 - 1 / Extended{growth};
-    const Extended numerator = monthlyRate * in.principlenum;
-    paymentnum = static_cast<double>(numerator / denominator);
-  }
+  const double paymentnum = terms.noInterest
+                                ? static_cast<double>(Extended{in.principlenum} / terms.exponent)
+                                : static_cast<double>(terms.monthlyRate * in.principlenum / terms.denominator);
 
-  // Half-up on the magnitude: the sign of the payment is dropped here.
+  // Half-up on the magnitude: the sign of the payment is dropped here. The
+  // cents over 100 round once in double as they would twice, to the
+  // extended type and then to double: whole cents are m 2^e with m below
+  // 2^53, so over 100 they are m / 25 times a power of two; past its integer
+  // part (below 2^49) m / 25 is whole or its bits repeat with a period of 20
+  // or 4 that holds no run of ten equal bits, so the extended rounding never
+  // lands on a midpoint of two doubles.
   const double power = std::pow(10.0, 2.0);
-  const double paymentrnd = static_cast<double>(Extended{HalfUpCents(paymentnum)} / power);
+  const double paymentrnd = HalfUpCents(paymentnum) / power;
 
   const double totalmonthexp = static_cast<double>(Extended{totalnum} + paymentrnd);
   const double percentnum = static_cast<double>(Extended{totalmonthexp} / in.incomenum);
   Verdict verdict;
-  if (!describesLoan || !std::isfinite(percentnum) || !(in.incomenum > 0)) {
+  if (!terms.describesLoan || !std::isfinite(percentnum) || !(in.incomenum > 0)) {
     verdict = Verdict::kNone;
   } else if (percentnum > kIncomeShare) {
     verdict = Verdict::kAboveShare;

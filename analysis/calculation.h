@@ -4,7 +4,10 @@
 #define QUELBOR_ANALYSIS_CALCULATION_H
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "decimaltext.h"
 #include "extended.h"
@@ -64,11 +67,57 @@ struct FieldRead {
 // The inputs in the order a run reads them, which fixes the order of its warnings.
 extern const FieldRead kReadOrder[kInputFieldCount];
 
+// What a loan's rate and term fix alone, whatever its amounts: the monthly
+// rate, the payments and the annuity's denominator, which take three
+// extended divisions and the growth factor. A batch, whose rows share a few
+// rates and terms, works them out once for each.
+struct LoanTerms {
+  Extended monthlyRate;
+  Extended denominator;  // 1 - 1/growth, unless noInterest
+  double exponent;       // the number of payments
+  bool noInterest;       // base 1 and payments: the payment is the principal over them
+  bool describesLoan;    // the payments, the base and the growth allow a verdict
+};
+LoanTerms TermsOf(double interestnum, double termnum) noexcept;
+
+// The terms of the loans met so far, by the bits of their rate and term,
+// for a caller that judges many loans sharing a few of each. On the batch
+// bench's rows (4 800 pairs of rate and term) the terms are 60 ns of a
+// row's 330, which this brings down to 280 in 512 KiB (with 16 times the
+// entries, 270). Two entries a slot, the one used last first.
+class LoanTermsCache {
+ public:
+  LoanTermsCache();
+  // TermsOf(interestnum, termnum), worked out only for a pair not met of late.
+  const LoanTerms& Of(double interestnum, double termnum) {
+    std::uint64_t interestBits;
+    std::uint64_t termBits;
+    std::memcpy(&interestBits, &interestnum, sizeof interestnum);
+    std::memcpy(&termBits, &termnum, sizeof termnum);
+    const std::uint64_t hash = (interestBits ^ (termBits * 0x9E3779B97F4A7C15u)) * 0xD6E8FEB86659FD93u;
+    Entry* const slot = &entries_[2 * static_cast<std::size_t>(hash >> (64 - kSlotBits))];
+    if (slot[0].interest != interestBits || slot[0].term != termBits) Miss(slot, interestnum, termnum);
+    return slot[0].terms;
+  }
+
+ private:
+  static constexpr int kSlotBits = 12;
+  struct Entry {
+    std::uint64_t interest;
+    std::uint64_t term;
+    LoanTerms terms;
+  };
+  static void Miss(Entry* slot, double interestnum, double termnum) noexcept;
+  std::vector<Entry> entries_;
+};
+
 // The arithmetic of a run, every rounding step in order. A verdict needs a
 // positive number of payments, a positive base and growth factor (where the
 // growth is computed), a finite share and a positive income: otherwise the
 // annuity describes no loan and the share says nothing. Never throws.
 LoanFigures ComputeFigures(const LoanInputs& in) noexcept;
+// The same with `terms`, which are TermsOf(in.interestnum, in.termnum).
+LoanFigures ComputeFigures(const LoanInputs& in, const LoanTerms& terms) noexcept;
 
 // The monthly rate of a yearly rate in per cent: divided by 100, then by 12,
 // each step in the extended type. Never throws.

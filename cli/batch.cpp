@@ -9,6 +9,8 @@
 //   inside them, a line that a read cut, and the faults of strict RFC 4180.
 // - The writer takes a plain line's cells at once where none needs quotes
 //   (CsvRowWriter::JoinedCells), and each result cell as it is.
+// - A row's rate and term fix half of its calculation, which a cache of the
+//   pairs met (LoanTermsCache, one a thread) does once a pair.
 // - With --jobs N (ParallelBatch), the header's batch reads it, and blocks
 //   of whole rows, cut where a line end lies outside quotes, go to N
 //   threads that each run the same steps and are written in input order:
@@ -107,13 +109,17 @@ struct FieldText : CellText {
 
 class Batch {
  public:
-  Batch(int input, RowSink& output, const RunOptions& options)
+  // `terms`: the cache of loan terms this thread keeps from batch to batch,
+  // or nullptr for one of the batch's own.
+  Batch(int input, RowSink& output, const RunOptions& options, LoanTermsCache* terms = nullptr)
       : input_(input),
         options_(options),
         resultColumns_(ResultColumns(options.maxPrinciple, options.totals, options.totals)),
         writer_(options.json ? std::unique_ptr<RowWriter>(new JsonRowWriter(output))
                              : std::unique_ptr<RowWriter>(new CsvRowWriter(output))),
-        out_(*writer_) {
+        out_(*writer_),
+        ownTerms_(terms != nullptr ? nullptr : new LoanTermsCache),
+        terms_(terms != nullptr ? *terms : *ownTerms_) {
     std::fill(std::begin(fieldColumn_), std::end(fieldColumn_), kNoColumn);
     if (options.omitHeader) out_.OmitHeaderRow();
   }
@@ -217,6 +223,8 @@ class Batch {
   LoanTotalsText totals_;  // kept from row to row, with its refusal's capacity
   std::unique_ptr<RowWriter> writer_;
   RowWriter& out_;
+  std::unique_ptr<LoanTermsCache> ownTerms_;
+  LoanTermsCache& terms_;
 
   bool inHeader_ = true;
   std::vector<std::string> header_;
@@ -382,7 +390,7 @@ void Batch::WriteResults(std::size_t cells) {
     return std::string_view(text.data, text.length);
   };
   const LoanInputs inputs = ReadInputs(read, [this](const char* text) { warnings_.Add(text); });
-  const FigureTexts texts = TextsOf(ComputeFigures(inputs));
+  const FigureTexts texts = TextsOf(ComputeFigures(inputs, terms_.Of(inputs.interestnum, inputs.termnum)));
   if (texts.warning != nullptr) warnings_.Add(texts.warning);
   char maxPrinciple[kCentsTextSize];
   if (options_.maxPrinciple) MaxPrincipleText(inputs, maxPrinciple);
@@ -817,7 +825,7 @@ class ParallelBatch {
   // block's worth or all the input there is.
   Read ReadNext(Block& block);
   Read ReadInto(Block& block);
-  void Calculate(Block& block) noexcept;
+  void Calculate(Block& block, LoanTermsCache* terms) noexcept;
   void Work();
   void StopThreads();
   // Writes a calculated block's rows; false when the run ends with it.
@@ -903,12 +911,12 @@ ParallelBatch::Read ParallelBatch::ReadInto(Block& block) {
   return Read::kBlock;
 }
 
-void ParallelBatch::Calculate(Block& block) noexcept {
+void ParallelBatch::Calculate(Block& block, LoanTermsCache* terms) noexcept {
   try {
     StringSink sink(block.output);
     // Room for the rows and their results, which seldom outgrow the input twice.
     block.output.reserve(2 * block.input.size());
-    block.batch.reset(new Batch(-1, sink, options_));
+    block.batch.reset(new Batch(-1, sink, options_, terms));
     Batch& batch = *block.batch;
     // A parser that could not be set up has failed the block.
     if (batch.Start()) batch.TakeHeader(*head_);
@@ -926,6 +934,13 @@ void ParallelBatch::Calculate(Block& block) noexcept {
 }
 
 void ParallelBatch::Work() {
+  // The thread's blocks share the loan terms it has met; without the memory
+  // for them, each block's batch tries for its own.
+  std::unique_ptr<LoanTermsCache> terms;
+  try {
+    terms.reset(new LoanTermsCache);
+  } catch (const std::bad_alloc&) {
+  }
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     queued_.wait(lock, [this] { return quit_ || !queue_.empty(); });
@@ -933,7 +948,7 @@ void ParallelBatch::Work() {
     Block* block = queue_.front();
     queue_.pop_front();
     lock.unlock();
-    Calculate(*block);
+    Calculate(*block, terms.get());
     lock.lock();
     block->done = true;
     finished_.notify_all();

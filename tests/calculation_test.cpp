@@ -10,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doublebits.h"
@@ -311,6 +312,35 @@ TEST(ComputeFigures, GivesTheBitsOfTheStepsAsWritten) {
     ASSERT_EQ(Bits(got.paymentrnd), Bits(want.paymentrnd))
         << "principal " << in.principlenum << " interest " << in.interestnum << " term " << in.termnum;
     ASSERT_EQ(Bits(got.percentnum), Bits(want.percentnum)) << i;
+  }
+}
+
+// The cache gives the very terms TermsOf works out, through evictions and
+// through pairs that differ only in a NaN's payload or a zero's sign.
+TEST(LoanTermsCache, GivesTheTermsOfEveryPair) {
+  std::vector<double> rates = {-0.0, 0.0, 1e-300, -5, 1e300, std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+                               quelbor_test::FromBits(0x7ff8000000000001u)};
+  std::vector<double> terms = {0.0, -0.0, 0.5, 1e6, std::numeric_limits<double>::quiet_NaN()};
+  for (int k = 0; k < 200; ++k) rates.push_back(k / 10.0);
+  for (int k = 1; k <= 40; ++k) terms.push_back(k);
+  // More pairs than entries, so that slots are shared and entries evicted.
+  std::mt19937_64 random(20261224);
+  quelbor::LoanTermsCache cache;
+  const auto bits = [](quelbor::Extended value) {
+    const quelbor::ExtendedBits b = quelbor::BitsOf(value);
+    return std::make_pair(b.significand, b.signExponent);
+  };
+  for (int i = 0; i < 200000; ++i) {
+    const double rate = rates[random() % rates.size()];
+    const double term = terms[random() % terms.size()];
+    const quelbor::LoanTerms got = cache.Of(rate, term);
+    const quelbor::LoanTerms want = quelbor::TermsOf(rate, term);
+    ASSERT_EQ(bits(got.monthlyRate), bits(want.monthlyRate)) << rate << " " << term;
+    ASSERT_EQ(bits(got.denominator), bits(want.denominator)) << rate << " " << term;
+    ASSERT_EQ(Bits(got.exponent), Bits(want.exponent)) << rate << " " << term;
+    ASSERT_EQ(got.noInterest, want.noInterest) << rate << " " << term;
+    ASSERT_EQ(got.describesLoan, want.describesLoan) << rate << " " << term;
   }
 }
 
