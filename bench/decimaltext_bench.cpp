@@ -24,6 +24,10 @@ using quelbor::bench::kTexts;
 void BM_Parse_ParseDecimal(benchmark::State& state) {
   RunParse(state, kTexts, [](const FieldText& f) { return ParseDecimal(f.text); });
 }
+// The form the batch calls, its cells carrying their length.
+void BM_Parse_ParseDecimalLength(benchmark::State& state) {
+  RunParse(state, kTexts, [](const FieldText& f) { return ParseDecimal(f.text, f.length); });
+}
 void BM_Parse_strtod(benchmark::State& state) {
   RunParse(state, kTexts, [](const FieldText& f) { return std::strtod(f.text, nullptr); });
 }
@@ -52,6 +56,7 @@ void BM_Parse_fast_float_call(benchmark::State& state) {
   RunParse(state, kTexts, [](const FieldText& f) { return FastFloatCall(f.text, f.length); });
 }
 BENCHMARK(BM_Parse_ParseDecimal);
+BENCHMARK(BM_Parse_ParseDecimalLength);
 BENCHMARK(BM_Parse_strtod);
 BENCHMARK(BM_Parse_from_chars);
 BENCHMARK(BM_Parse_fast_float);
@@ -60,6 +65,9 @@ BENCHMARK(BM_Parse_fast_float_call);
 void BM_ParseShaped_ParseDecimal(benchmark::State& state) {
   RunParse(state, kShapedTexts, [](const FieldText& f) { return ParseDecimal(f.text); });
 }
+void BM_ParseShaped_ParseDecimalLength(benchmark::State& state) {
+  RunParse(state, kShapedTexts, [](const FieldText& f) { return ParseDecimal(f.text, f.length); });
+}
 void BM_ParseShaped_strtod(benchmark::State& state) {
   RunParse(state, kShapedTexts, [](const FieldText& f) { return std::strtod(f.text, nullptr); });
 }
@@ -67,6 +75,7 @@ void BM_ParseShaped_fast_float_call(benchmark::State& state) {
   RunParse(state, kShapedTexts, [](const FieldText& f) { return FastFloatCall(f.text, f.length); });
 }
 BENCHMARK(BM_ParseShaped_ParseDecimal);
+BENCHMARK(BM_ParseShaped_ParseDecimalLength);
 BENCHMARK(BM_ParseShaped_strtod);
 BENCHMARK(BM_ParseShaped_fast_float_call);
 

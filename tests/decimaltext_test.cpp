@@ -360,6 +360,15 @@ TEST(ParseDecimal, ReadsAGivenLengthAsTheTextEndingThere) {
   }
 }
 
+// Every character before a digit, so that exactly strtod's six count as white space.
+TEST(ParseDecimal, SkipsWhatStrtodSkipsBeforeANumber) {
+  for (int code = 1; code < 256; ++code) {
+    const std::string text = {static_cast<char>(code), '5'};
+    ExpectParseMatchesStrtod(text);
+    ExpectEveryCutReadsAsTerminated(text);
+  }
+}
+
 TEST(ParseDecimal, ReadsAGivenLengthAsTheTextEndingThereOnRandomTexts) {
   std::mt19937_64 random(4711);
   for (int run = 0; run < kRandomRuns / 10; ++run) {
