@@ -148,7 +148,7 @@ Logarithm WithError(DoubleDouble value, const Log1p& l) noexcept {
   return {value, std::fabs(l.cubic) * 0x1p-49 + std::fabs(value.hi) * 0x1p-80};
 }
 
-Logarithm LogFast(const Reduced& r) noexcept {
+QUELBOR_INLINE Logarithm LogFast(const Reduced& r) noexcept {
   // Next to 1, where most growth factors' bases lie, the factor is 1 and z
   // is m - 1, exact (Sterbenz).
   if (r.e == 0 && static_cast<unsigned>(r.index - (kLogTableOne - 1)) <= 1) {
@@ -215,13 +215,13 @@ QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   // of the low parts, under 2^-25.9, within five roundings of at most 2^-79
   // each (T.hi is at least 1, so relative errors are no larger).
   const std::uint64_t j = static_cast<std::uint64_t>(k) & ((1u << kExpTableBits) - 1);
-  const DoubleDouble& power = kExpTable[j];
+  const ExpTableEntry& power = kExpTable[j];
   const DoubleDouble q = FastTwoSum(rh, 0.5 * rr);
   // T.hi q.hi = Th qh + (Th ql + Tl q.hi), each part split at its top 26
-  // bits: Th qh exact, the rest (below 2^-31.4) within 2^-83.4.
-  const double th = Trimmed(power.hi);
+  // bits (the table's by the table): Th qh exact, the rest (below 2^-31.4)
+  // within 2^-83.4.
   const double qh = Trimmed(q.hi);
-  const DoubleDouble linear{th * qh, th * (q.hi - qh) + (power.hi - th) * q.hi};
+  const DoubleDouble linear{power.head * qh, power.head * (q.hi - qh) + power.tail * q.hi};
   const DoubleDouble sum = FastTwoSum(power.hi, linear.hi);
   // The rest of expm1(r): p, rr's error, and expm1(rl) exp(rh) with
   // expm1(rh) taken as q.hi + p (what that leaves, rl q.lo, is below
@@ -240,16 +240,15 @@ QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
 // exponential within 2^-78.3.)
 constexpr double kExpError = 0x1p-74;
 
-// The nearest double of v = hi + lo when every value within `error` of v
-// rounds to it; 0 when one may not. The two ends are summed in double:
+// True and the nearest double of v = hi + lo in `rounded` when every value
+// within `error` of v rounds to it. The two ends are summed in double:
 // error is at least 2^-74 |hi| and twice the true error bound, which covers
 // the rounding of lo + error (2^-53 of it, |lo| below 2^-25 |hi|), and since
 // the true value lies strictly inside the ends, an end that is a midpoint
 // rounded to even does not mislead.
-double RoundIfCertain(DoubleDouble v, double error) noexcept {
-  const double up = v.hi + (v.lo + error);
-  const double down = v.hi + (v.lo - error);
-  return up == down ? up : 0.0;
+bool RoundIfCertain(DoubleDouble v, double error, double& rounded) noexcept {
+  rounded = v.hi + (v.lo + error);
+  return rounded == v.hi + (v.lo - error);
 }
 
 // ---------------------------------------------------------------------------
@@ -688,12 +687,18 @@ QUELBOR_NOINLINE double UndecidedPow(double x, double y) noexcept {
 double PositivePow(double x, double y, double sign) noexcept {
   // Fast phase: t = y log x in double-double, then exp(t).
   const Reduced reduced = ReducePositive(x);
+  // A quarter of the calculation's powers overflow or underflow: told apart
+  // before the logarithm's series. e ln 2 + log(1 / factor) + z, z rounded
+  // as LogFast first sums it, lies within 2^-8 |log x| of log x (log1p(z) -
+  // z is below z^2 / 2, and |log x| > 2^-9 where the factor is not 1), so
+  // beyond 790 here t is beyond 746, and below it y times the logarithm's
+  // high part stays below 800.
+  const LogTableEntry& entry = kLogTable[reduced.index];
+  const double rough =
+      y * ((static_cast<double>(reduced.e) * kLn2Hi + entry.logHi) +
+           ((reduced.mHigh * entry.factor - 1.0) + (reduced.m - reduced.mHigh) * entry.factor));
+  if (!(std::fabs(rough) < 790)) return rough > 0 ? sign * std::numeric_limits<double>::infinity() : sign * 0.0;
   const Logarithm logarithm = LogFast(reduced);
-  const DoubleDouble logx = logarithm.value;
-  // |lo| < 2^-17 |hi|, so beyond 800 here t is beyond 746 (and the product
-  // below may not overflow).
-  const double rough = y * logx.hi;
-  if (!(std::fabs(rough) < 800)) return rough > 0 ? sign * std::numeric_limits<double>::infinity() : sign * 0.0;
   const Exponent exponent = ExponentOf(y, logarithm);
   const DoubleDouble t = exponent.t;
   const double th = t.hi;
@@ -707,8 +712,10 @@ double PositivePow(double x, double y, double sign) noexcept {
   // Results in the normal range only: exp(-708.3) > 2^-1022, exp(709.7) < 2^1024.
   if (t.hi > -708.3 && t.hi < 709.7) {
     const ScaledDoubleDouble power = ExpFast(t);
-    const double rounded = RoundIfCertain(power.value, ErrorBound(power, exponent));
-    if (rounded != 0.0) return sign * (rounded * PowerOfTwo(power.scale));
+    // Here the scale lies in [-1022, 1023] and the product is exact.
+    double rounded;
+    if (RoundIfCertain(power.value, ErrorBound(power, exponent), rounded))
+      return sign * (rounded * FromBits(static_cast<std::uint64_t>(power.scale + 1023) << 52));
   }
   return sign * UndecidedPow(x, y);
 }

@@ -28,9 +28,16 @@ extern const LogTableEntry kLogTable[1 << kLogTableBits];
 // The interval that starts at 1; it and the one below have the factor 1.
 constexpr int kLogTableOne = static_cast<int>((0x3FF0000000000000 - kLogOffset) >> (52 - kLogTableBits));
 
-// 2^(j / 128) as hi + lo.
+// 2^(j / 128) as hi + lo, and hi split into its top 26 significant bits
+// and the rest, so that products with the head are exact.
 constexpr int kExpTableBits = 7;
-extern const DoubleDouble kExpTable[1 << kExpTableBits];
+struct ExpTableEntry {
+  double hi;
+  double lo;
+  double head;
+  double tail;
+};
+extern const ExpTableEntry kExpTable[1 << kExpTableBits];
 
 // ln 2 = kLn2Hi + kLn2Lo to about 2^-96, kLn2Hi with 42 significant bits so
 // that any exponent times it is exact.

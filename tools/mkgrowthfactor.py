@@ -60,10 +60,14 @@ def main():
         out.write("    {%s, %s, %s},  // [%.6f, %.6f)\n" % (r.hex(), hi.hex(), lo.hex(), float(low), float(high)))
     out.write("};\n\n")
 
-    out.write("const DoubleDouble kExpTable[%d] = {\n" % (1 << EXP_BITS))
+    out.write("const ExpTableEntry kExpTable[%d] = {\n" % (1 << EXP_BITS))
     for j in range(1 << EXP_BITS):
         hi, lo = double_double((ln2 * j / (1 << EXP_BITS)).exp())
-        out.write("    {%s, %s},  // 2^(%d/%d)\n" % (hi.hex(), lo.hex(), j, 1 << EXP_BITS))
+        # hi, in [1, 2), cut to its top 26 significant bits, and the rest
+        head = float(Fraction(hi) - Fraction(hi) % Fraction(2) ** (-25))
+        tail = float(Fraction(hi) - Fraction(head))
+        assert Fraction(head) + Fraction(tail) == Fraction(hi)
+        out.write("    {%s, %s, %s, %s},  // 2^(%d/%d)\n" % (hi.hex(), lo.hex(), head.hex(), tail.hex(), j, 1 << EXP_BITS))
     out.write("};\n\n")
 
     ln2_hi = with_bits(ln2, 42)
