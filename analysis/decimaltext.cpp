@@ -231,7 +231,9 @@ void Store(const LongText& text, int precision, char* out) noexcept {
 
 // The 8 decimal digits of n < 10^8, leading zeros included, the first in the
 // lowest byte: 4 digits to each half, 2 to each quarter, 1 to each byte,
-// each split a multiplication by a reciprocal exact for those sizes.
+// each split a multiplication by a reciprocal exact for those sizes. Fewer
+// instructions than four pairs from a table of "00" to "99", which was 6 %
+// slower (BM_Format7_FormatSignificant).
 std::uint64_t EightDigits(std::uint32_t n) noexcept {
   const std::uint64_t halves = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
   const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007f0000007fu;
@@ -321,16 +323,6 @@ template <typename Digits>
   Store(text, precision, out);
 }
 
-// More than 8 digits, out of line so that the common count keeps its
-// registers (BM_Format7_FormatSignificant).
-[[gnu::noinline]] void WriteLongText(std::uint64_t rounded, int kept, int precision, int decimalExponent, bool negative,
-                                     char* out) noexcept {
-  LongText digits;
-  int shown;
-  DigitText(rounded, kept, digits, shown);
-  WriteText(digits, shown, precision, decimalExponent, negative, out);
-}
-
 char* WriteSpecial(const char* word, char* out) noexcept {
   std::memcpy(out, word, 5);
   return out;
@@ -339,40 +331,90 @@ char* WriteSpecial(const char* word, char* out) noexcept {
 namespace soft = quelbor::softextended;
 using soft::Unpacked;
 
-// The scalings few values take, out of line, so that the common path keeps
-// to the registers a call may change and saves none on entry
-// (BM_Format7_FormatSignificant). The magnitude divided by 10^power:
-[[gnu::noinline]] Unpacked DivideByPower(Unpacked magnitude, int power) noexcept {
-  return soft::UnpackNormal(soft::DivideFinite(magnitude, soft::UnpackNormal(quelbor::kPowersOfTen[power])));
-}
-// s times 10 when `up`, else s divided by 10.
-[[gnu::noinline]] Unpacked MoveByTen(Unpacked s, bool up) noexcept {
-  const Unpacked ten = soft::UnpackNormal(quelbor::kPowersOfTen[1]);
-  return soft::UnpackNormal(up ? soft::MultiplyFinite(s, ten) : soft::DivideFinite(s, ten));
-}
-
-}  // namespace
-
-inline namespace QUELBOR_EXTENDED_NAMESPACE {
-
-
-// The scan is assigned rather than initialised: GCC then keeps its fields
-// in registers instead of storing them and reading them back in one wider
-// load, which stalls (BM_Parse_ParseDecimal, 3x slower).
-double ParseDecimal(const char* text) noexcept {
-  quelbor::DecimalScan scan;
-  scan = quelbor::ScanDecimal(text);
-  return ToDouble(scan);
+// s times a power of ten as soft::MultiplyFinite does it, without packing
+// and unpacking a result that is always a normal number.
+inline Unpacked Times(Unpacked s, quelbor::ExtendedBits power) noexcept {
+  std::uint64_t high, low;
+  soft::MultiplyFull(s.significand, power.significand, high, low);
+  // The product of two significands in [2^63, 2^64) has bit 127 or bit 126 as its top.
+  const std::uint64_t normalise = (high >> 63) ^ 1;
+  high = (high << normalise) | ((low >> 63) & normalise);
+  low <<= normalise;
+  Unpacked product{soft::RoundHalfEven(high, low),
+                   s.exponent + soft::Exponent(power) - soft::kBias + 1 - static_cast<int>(normalise), false};
+  if (product.significand == 0) {
+    // Carried out of the significand: 2^64 is 2^63 one place up.
+    product.significand = soft::kIntegerBit;
+    ++product.exponent;
+  }
+  return product;
 }
 
-double ParseDecimal(const char* text, std::size_t length) noexcept {
-  quelbor::DecimalScan scan;
-  scan = quelbor::ScanDecimal(text, length);
-  return ToDouble(scan);
+// s / 10 as the extended division rounds it, in integers: the significand
+// moved 3 or 4 places up, so that the quotient has bit 63 set, divided by
+// 10 as (sig / 5) and (sig % 5) moved one place less. The moved significand
+// is even, so no remainder is a tie, and the quotient stays below 2^64.
+// soft::DivideFinite's reciprocal made the correction cost as much as the
+// rest of the steps (BM_Format7_FormatSignificant).
+inline Unpacked DividedByTen(Unpacked s) noexcept {
+  const int up = s.significand >= std::uint64_t{10} << 60 ? 3 : 4;
+  const std::uint64_t fifth = s.significand / 5;
+  const auto rest = static_cast<std::uint32_t>(s.significand - 5 * fifth) << (up - 1);  // below 40
+  const std::uint64_t quotient = (fifth << (up - 1)) + rest / 5 + (rest % 5 >= 3 ? 1 : 0);
+  return {quotient, s.exponent - up, false};
 }
 
-char* FormatSignificant(double value, int digits, char* out) noexcept {
-  const int precision = digits < 1 ? 1 : digits > kMaxDigits ? kMaxDigits : digits;
+// Steps 4 to 6 for the scaled value s: the correction, the digits and the form.
+template <typename Digits>
+[[gnu::always_inline]] inline char* FinishText(Unpacked scaled, int decimalExponent, int precision, bool negative,
+                                               char* out) noexcept {
+  // 4. One correction of the estimate, when s is not within
+  // [10^(kept-1), 10^kept). It is judged before rounding on the whole part,
+  // as the powers are whole: 10^(kept-2) <= s < 10^(kept+1) < 2^64, so s is
+  // its significand / 2^shift with the shift from 0 to 67.
+  const int kept = precision < kComputedDigits ? precision : kComputedDigits;
+  const int shift = soft::kBias + 63 - scaled.exponent;
+  const std::uint64_t whole = shift >= 64 ? 0 : scaled.significand >> shift;
+  if (whole >= kIntegerPowers.value[kept]) {
+    scaled = DividedByTen(scaled);
+    ++decimalExponent;
+  } else if (whole < kIntegerPowers.value[kept - 1]) {
+    scaled = Times(scaled, quelbor::kPowersOfTen[1]);
+    --decimalExponent;
+  }
+
+  // 5. The digits: 1 <= s < 10^18 < 2^60, so the shift is from 4 to 63. A
+  // carry to 10^kept becomes "1000..." one place up.
+  const int point = soft::kBias + 63 - scaled.exponent;
+  std::uint64_t rounded = soft::RoundHalfEven(scaled.significand >> point, scaled.significand << (64 - point));
+  if (rounded == kIntegerPowers.value[kept]) {
+    rounded = kIntegerPowers.value[kept - 1];
+    ++decimalExponent;
+  }
+
+  // 6. The form, put together in registers.
+  Digits text;
+  int shown;
+  DigitText(rounded, kept, text, shown);
+  WriteText(text, shown, precision, decimalExponent, negative, out);
+  return out;
+}
+
+// The magnitude divided by 10^power, then the rest; few values take it, so
+// it is out of line and called last, and the common path keeps to the
+// registers a call may change (BM_Format7_FormatSignificant).
+template <typename Digits>
+[[gnu::noinline]] char* FinishDivided(Unpacked magnitude, int power, int decimalExponent, int precision,
+                                      bool negative, char* out) noexcept {
+  const Unpacked scaled =
+      soft::UnpackNormal(soft::DivideFinite(magnitude, soft::UnpackNormal(quelbor::kPowersOfTen[power])));
+  return FinishText<Digits>(scaled, decimalExponent, precision, negative, out);
+}
+
+// FormatSignificant for `precision` digits, 1 to 40, written through Digits:
+// std::uint64_t up to 8 digits, LongText beyond.
+template <typename Digits>
+[[gnu::always_inline]] inline char* FormatDigits(double value, int precision, char* out) noexcept {
   const int kept = precision < kComputedDigits ? precision : kComputedDigits;
   std::uint64_t bits;
   std::memcpy(&bits, &value, sizeof bits);
@@ -402,7 +444,7 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
   const int leadingBits = static_cast<int>((significand >> 45) & 0x7f);
   const std::int32_t sum = 19728 * binaryExponent + 154 * leadingBits;
   // The ceiling of sum / 2^16; GCC and Clang shift negative numbers arithmetically.
-  int decimalExponent = (sum + 65535) >> 16;
+  const int decimalExponent = (sum + 65535) >> 16;
 
   // 3. Scale to kept digits before the point: one extended multiplication
   // or division by the power of ten. |x| is at least 2^-1074 and below
@@ -411,41 +453,48 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
   // exactly as the x87 does, in integers alone (BM_Format7_FormatSignificant).
   const Unpacked magnitude{significand << 11, binaryExponent + soft::kBias, false};
   const int scale = kept - decimalExponent;
-  Unpacked scaled = scale >= 0 ? soft::UnpackNormal(soft::MultiplyFinite(magnitude, soft::UnpackNormal(quelbor::kPowersOfTen[scale])))
-                               : DivideByPower(magnitude, -scale);
+  if (scale < 0) return FinishDivided<Digits>(magnitude, -scale, decimalExponent, precision, negative, out);
+  return FinishText<Digits>(Times(magnitude, quelbor::kPowersOfTen[scale]), decimalExponent, precision, negative, out);
+}
 
-  // 4. One correction of the estimate, judged before rounding on the whole
-  // part, as the powers are whole: 10^(kept-2) <= s < 10^(kept+1) < 2^64,
-  // so s is significand / 2^shift with the shift from 0 to 67.
-  const int shift = soft::kBias + 63 - scaled.exponent;
-  const std::uint64_t whole = shift >= 64 ? 0 : scaled.significand >> shift;
-  if (whole >= kIntegerPowers.value[kept]) {
-    ++decimalExponent;
-    scaled = MoveByTen(scaled, false);
-  } else if (whole < kIntegerPowers.value[kept - 1]) {
-    --decimalExponent;
-    scaled = MoveByTen(scaled, true);
-  }
+// Each count of digits takes a copy of the same steps: 7, the count every
+// figure is written with, has one with the count known, which folds its
+// tables and shifts to constants (4 %); up to 8 the text fits in a ShortText
+// and beyond in a LongText. Each copy keeps to the registers a call may
+// change and saves none on entry (BM_Format7_FormatSignificant).
+[[gnu::noinline]] char* FormatSeven(double value, char* out) noexcept { return FormatDigits<std::uint64_t>(value, 7, out); }
+[[gnu::noinline]] char* FormatShort(double value, int precision, char* out) noexcept {
+  return FormatDigits<std::uint64_t>(value, precision, out);
+}
+[[gnu::noinline]] char* FormatLong(double value, int precision, char* out) noexcept {
+  return FormatDigits<LongText>(value, precision, out);
+}
 
-  // 5. The digits: 1 <= s < 10^18 < 2^60, so the shift is from 4 to 63. A
-  // carry to 10^kept becomes "1000..." one place up.
-  const int point = soft::kBias + 63 - scaled.exponent;
-  std::uint64_t rounded = soft::RoundHalfEven(scaled.significand >> point, scaled.significand << (64 - point));
-  if (rounded == kIntegerPowers.value[kept]) {
-    rounded = kIntegerPowers.value[kept - 1];
-    ++decimalExponent;
-  }
+}  // namespace
 
-  // 6. The form, put together in registers.
-  if (precision > 8) {
-    WriteLongText(rounded, kept, precision, decimalExponent, negative, out);
-    return out;
-  }
-  std::uint64_t text;
-  int shown;
-  DigitText(rounded, kept, text, shown);
-  WriteText(text, shown, precision, decimalExponent, negative, out);
-  return out;
+inline namespace QUELBOR_EXTENDED_NAMESPACE {
+
+
+// The scan is assigned rather than initialised: GCC then keeps its fields
+// in registers instead of storing them and reading them back in one wider
+// load, which stalls (BM_Parse_ParseDecimal, 3x slower).
+double ParseDecimal(const char* text) noexcept {
+  quelbor::DecimalScan scan;
+  scan = quelbor::ScanDecimal(text);
+  return ToDouble(scan);
+}
+
+double ParseDecimal(const char* text, std::size_t length) noexcept {
+  quelbor::DecimalScan scan;
+  scan = quelbor::ScanDecimal(text, length);
+  return ToDouble(scan);
+}
+
+char* FormatSignificant(double value, int digits, char* out) noexcept {
+  if (digits == 7) return FormatSeven(value, out);
+  const int precision = digits < 1 ? 1 : digits > kMaxDigits ? kMaxDigits : digits;
+  if (precision <= 8) return FormatShort(value, precision, out);
+  return FormatLong(value, precision, out);
 }
 
 }  // namespace QUELBOR_EXTENDED_NAMESPACE
