@@ -48,12 +48,6 @@ double WithX86DefaultNaN(double result, double x, double y) noexcept {
   return nan;
 }
 
-std::uint64_t BitsOfDouble(double value) noexcept {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
 }  // namespace
 
 LoanTerms TermsOf(double interestnum, double termnum) noexcept {
@@ -78,14 +72,34 @@ LoanTerms TermsOf(double interestnum, double termnum) noexcept {
   return terms;
 }
 
-LoanTermsCache::LoanTermsCache() : entries_(std::size_t{2} << kSlotBits, Entry{0, 0, TermsOf(0.0, 0.0)}) {}
+namespace {
 
-void LoanTermsCache::Miss(Entry* slot, double interestnum, double termnum) noexcept {
-  const Entry met{slot[0].interest, slot[0].term, slot[0].terms};
-  if (slot[1].interest == BitsOfDouble(interestnum) && slot[1].term == BitsOfDouble(termnum)) {
+// The reading of the field, in kReadOrder.
+const FieldRead& ReadOf(Field field) noexcept {
+  for (const FieldRead& read : kReadOrder) {
+    if (read.field == field) return read;
+  }
+  return kReadOrder[0];
+}
+
+}  // namespace
+
+LoanTermsCache::LoanTermsCache() {
+  // Every slot starts as two blank texts, which are their key of zeros.
+  const double interestnum = ReadOf(Field::Interest).blankValue;
+  const double termnum = ReadOf(Field::Term).blankValue;
+  entries_.assign(std::size_t{2} << kSlotBits, Entry{0, 0, interestnum, termnum, TermsOf(interestnum, termnum)});
+}
+
+void LoanTermsCache::Miss(Entry* slot, std::uint64_t interestKey, std::uint64_t termKey,
+                          std::string_view interestText, std::string_view termText) noexcept {
+  const Entry met = slot[0];
+  if (slot[1].interestKey == interestKey && slot[1].termKey == termKey) {
     slot[0] = slot[1];
   } else {
-    slot[0] = {BitsOfDouble(interestnum), BitsOfDouble(termnum), TermsOf(interestnum, termnum)};
+    const double interestnum = ValueOf(ReadOf(Field::Interest), interestText);
+    const double termnum = ValueOf(ReadOf(Field::Term), termText);
+    slot[0] = {interestKey, termKey, interestnum, termnum, TermsOf(interestnum, termnum)};
   }
   slot[1] = met;
 }

@@ -80,37 +80,6 @@ struct LoanTerms {
 };
 LoanTerms TermsOf(double interestnum, double termnum) noexcept;
 
-// The terms of the loans met so far, by the bits of their rate and term,
-// for a caller that judges many loans sharing a few of each. On the batch
-// bench's rows (4 800 pairs of rate and term) the terms are 60 ns of a
-// row's 330, which this brings down to 280 in 512 KiB (with 16 times the
-// entries, 270). Two entries a slot, the one used last first.
-class LoanTermsCache {
- public:
-  LoanTermsCache();
-  // TermsOf(interestnum, termnum), worked out only for a pair not met of late.
-  const LoanTerms& Of(double interestnum, double termnum) {
-    std::uint64_t interestBits;
-    std::uint64_t termBits;
-    std::memcpy(&interestBits, &interestnum, sizeof interestnum);
-    std::memcpy(&termBits, &termnum, sizeof termnum);
-    const std::uint64_t hash = (interestBits ^ (termBits * 0x9E3779B97F4A7C15u)) * 0xD6E8FEB86659FD93u;
-    Entry* const slot = &entries_[2 * static_cast<std::size_t>(hash >> (64 - kSlotBits))];
-    if (slot[0].interest != interestBits || slot[0].term != termBits) Miss(slot, interestnum, termnum);
-    return slot[0].terms;
-  }
-
- private:
-  static constexpr int kSlotBits = 12;
-  struct Entry {
-    std::uint64_t interest;
-    std::uint64_t term;
-    LoanTerms terms;
-  };
-  static void Miss(Entry* slot, double interestnum, double termnum) noexcept;
-  std::vector<Entry> entries_;
-};
-
 // The arithmetic of a run, every rounding step in order. A verdict needs a
 // positive number of payments, a positive base and growth factor (where the
 // growth is computed), a finite share and a positive income: otherwise the
@@ -131,32 +100,110 @@ double HalfUpCents(double amount) noexcept;
 // A field's text as a run reads it: kCountedChars characters at most, then a zero.
 constexpr int kFieldTextSize = kCountedChars + 1;
 
+// The value of `field` that a run reads from `text`: its first kCountedChars
+// characters, up to a zero among them, through ParseDecimal, or the field's
+// default when they are blank.
+inline bool IsBlankText(std::string_view text) {
+  return text.empty() || text[0] == '\0';
+}
+inline double ValueOf(const FieldRead& field, std::string_view text) {
+  constexpr auto kCounted = static_cast<std::size_t>(kCountedChars);
+  return IsBlankText(text) ? field.blankValue
+                           : ParseDecimal(text.data(), text.size() < kCounted ? text.size() : kCounted);
+}
+
+// Fields as bits of a mask, for ReadInputs.
+constexpr unsigned FieldBit(Field field) { return 1u << static_cast<int>(field); }
+
 // The thirteen inputs of a run in kReadOrder: `read(field, buffer)` gives
 // the field's text as a view, of its own characters or of buffer
 // (kFieldTextSize bytes, zero to begin with) after it has written the text
-// there. Its first kCountedChars characters count, and a zero among them
-// ends it. The value is that text through ParseDecimal, or the field's
-// default when the text is blank, and `warn(text)` tells of each blank loan
-// or income field before the next field is read. A template, so that a
-// batch reads its cells where they are, without a call a field
-// (bench/batch_bench.cpp).
+// there. The value is ValueOf that text, and `warn(text)` tells of each
+// blank loan or income field before the next field is read. The fields in
+// `known` keep their values in `in`, which are those of their texts. A
+// template, so that a batch reads its cells where they are, without a call
+// a field (bench/batch_bench.cpp).
 template <typename ReadText, typename WarnText>
-LoanInputs ReadInputs(ReadText&& read, WarnText&& warn) {
-  LoanInputs in;
+LoanInputs ReadInputs(ReadText&& read, WarnText&& warn, LoanInputs in = {}, unsigned known = 0) {
   for (const FieldRead& field : kReadOrder) {
     char buffer[kFieldTextSize] = {};
     const std::string_view text = read(field.field, buffer);
-    constexpr auto kCounted = static_cast<std::size_t>(kCountedChars);
-    const std::size_t counted = text.size() < kCounted ? text.size() : kCounted;
-    if (counted > 0 && text[0] != '\0') {
-      in.*field.value = ParseDecimal(text.data(), counted);
-    } else {
-      if (field.blankWarning != nullptr) warn(field.blankWarning);
-      in.*field.value = field.blankValue;
-    }
+    if (field.blankWarning != nullptr && IsBlankText(text)) warn(field.blankWarning);
+    if ((known & FieldBit(field.field)) == 0) in.*field.value = ValueOf(field, text);
   }
   return in;
 }
+
+// The rates and terms of the loans met so far, by their texts, with their
+// values and the terms they fix, for a caller that judges many loans sharing
+// a few of each: a batch's rows. On the batch bench's rows (4 800 pairs of
+// rate and term) a row takes 268 ns through it, in 1.25 MiB, beside 332 ns
+// without (282 with half the entries, keyed by the values, which leaves
+// the texts to parse); rows whose every rate is new take 359 ns beside 342.
+// Two entries a slot, the one used last first.
+class LoanTermsCache {
+ public:
+  struct Entry {
+    std::uint64_t interestKey;
+    std::uint64_t termKey;
+    double interestnum;  // ValueOf the interest's text
+    double termnum;      // ValueOf the term's text
+    LoanTerms terms;     // TermsOf(interestnum, termnum)
+  };
+  LoanTermsCache();
+  // The entry of the Interest and Term texts, read and worked out only for
+  // a pair not met of late; nullptr where a text has more than kKeyChars
+  // characters that count.
+  const Entry* Of(std::string_view interestText, std::string_view termText) {
+    std::uint64_t interestKey;
+    std::uint64_t termKey;
+    if (!Key(interestText, interestKey) || !Key(termText, termKey)) return nullptr;
+    const std::uint64_t hash = (interestKey ^ (termKey * 0x9E3779B97F4A7C15u)) * 0xD6E8FEB86659FD93u;
+    Entry* const slot = &entries_[2 * static_cast<std::size_t>(hash >> (64 - kSlotBits))];
+    if (slot[0].interestKey != interestKey || slot[0].termKey != termKey) {
+      Miss(slot, interestKey, termKey, interestText, termText);
+    }
+    return slot;
+  }
+
+ private:
+  static constexpr std::size_t kKeyChars = 7;
+  static constexpr int kSlotBits = 13;
+  // A text's counted characters as a word, the first in the low byte, and
+  // the count in the top byte; false for more than kKeyChars. Loads of
+  // either end that overlap, so that the word is made in registers.
+  static bool Key(std::string_view text, std::uint64_t& key) {
+    constexpr auto kCounted = static_cast<std::size_t>(kCountedChars);
+    const std::size_t counted = text.size() < kCounted ? text.size() : kCounted;
+    if (counted > kKeyChars) return false;
+    const char* const bytes = text.data();
+    std::uint64_t word = 0;
+    if (counted >= 4) {
+      word = LowFirst<std::uint32_t>(bytes) | std::uint64_t{LowFirst<std::uint32_t>(bytes + counted - 4)}
+                                                   << (8 * (counted - 4));
+    } else if (counted >= 2) {
+      word = LowFirst<std::uint16_t>(bytes) | std::uint64_t{LowFirst<std::uint16_t>(bytes + counted - 2)}
+                                                   << (8 * (counted - 2));
+    } else if (counted == 1) {
+      word = static_cast<unsigned char>(bytes[0]);
+    }
+    key = word | std::uint64_t{counted} << 56;
+    return true;
+  }
+  // The bytes at `bytes` as a number whose low byte is the first, on any host.
+  template <typename Word>
+  static Word LowFirst(const char* bytes) {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = sizeof word == 2 ? static_cast<Word>(__builtin_bswap16(word)) : static_cast<Word>(__builtin_bswap32(word));
+#endif
+    return word;
+  }
+  static void Miss(Entry* slot, std::uint64_t interestKey, std::uint64_t termKey, std::string_view interestText,
+                   std::string_view termText) noexcept;
+  std::vector<Entry> entries_;
+};
 
 // What a run writes for its figures: totaltxt and paymenttxt (7 significant
 // digits) for Total and Payment, the verdict for Solution ("" when the

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -315,32 +316,45 @@ TEST(ComputeFigures, GivesTheBitsOfTheStepsAsWritten) {
   }
 }
 
-// The cache gives the very terms TermsOf works out, through evictions and
-// through pairs that differ only in a NaN's payload or a zero's sign.
-TEST(LoanTermsCache, GivesTheTermsOfEveryPair) {
-  std::vector<double> rates = {-0.0, 0.0, 1e-300, -5, 1e300, std::numeric_limits<double>::infinity(),
-                               std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
-                               quelbor_test::FromBits(0x7ff8000000000001u)};
-  std::vector<double> terms = {0.0, -0.0, 0.5, 1e6, std::numeric_limits<double>::quiet_NaN()};
-  for (int k = 0; k < 200; ++k) rates.push_back(k / 10.0);
-  for (int k = 1; k <= 40; ++k) terms.push_back(k);
-  // More pairs than entries, so that slots are shared and entries evicted.
-  std::mt19937_64 random(20261224);
-  quelbor::LoanTermsCache cache;
+// The cache gives the values a run reads from the texts and the very terms
+// TermsOf works out of them, through evictions, for texts of every length
+// up to the one it takes, blank ones and ones that a zero ends included.
+TEST(LoanTermsCache, GivesTheValuesAndTermsOfEveryPair) {
+  using namespace std::string_literals;
+  std::vector<std::string> rates = {"", "0", "-0", "nan", "-nan", "inf", "1e400", "1e-400", "12.5%", "3.25",
+                                    " 3.25", "3.25 ", "4\0" "9"s, "\0" "5"s, "1234567", "12345678", "123456789x"};
+  std::vector<std::string> terms = {"", "0", "-0", "0.5", "1e6", "nan", "30\0" "1"s, "7654321", "76543210"};
+  for (int k = 0; k < 200; ++k) rates.push_back(std::to_string(k / 10) + "." + std::to_string(k % 10));
+  for (int k = 1; k <= 40; ++k) terms.push_back(std::to_string(k));
+  const auto& order = quelbor::kReadOrder;
+  const auto reading = [&order](Field field) {
+    return *std::find_if(std::begin(order), std::end(order), [field](const quelbor::FieldRead& r) { return r.field == field; });
+  };
   const auto bits = [](quelbor::Extended value) {
     const quelbor::ExtendedBits b = quelbor::BitsOf(value);
     return std::make_pair(b.significand, b.signExponent);
   };
+  // More pairs than entries, so that slots are shared and entries evicted.
+  std::mt19937_64 random(20261224);
+  quelbor::LoanTermsCache cache;
   for (int i = 0; i < 200000; ++i) {
-    const double rate = rates[random() % rates.size()];
-    const double term = terms[random() % terms.size()];
-    const quelbor::LoanTerms got = cache.Of(rate, term);
-    const quelbor::LoanTerms want = quelbor::TermsOf(rate, term);
-    ASSERT_EQ(bits(got.monthlyRate), bits(want.monthlyRate)) << rate << " " << term;
-    ASSERT_EQ(bits(got.denominator), bits(want.denominator)) << rate << " " << term;
-    ASSERT_EQ(Bits(got.exponent), Bits(want.exponent)) << rate << " " << term;
-    ASSERT_EQ(got.noInterest, want.noInterest) << rate << " " << term;
-    ASSERT_EQ(got.describesLoan, want.describesLoan) << rate << " " << term;
+    const std::string& rate = rates[random() % rates.size()];
+    const std::string& term = terms[random() % terms.size()];
+    const quelbor::LoanTermsCache::Entry* const got = cache.Of(rate, term);
+    const bool taken = std::min<std::size_t>(rate.size(), quelbor::kCountedChars) <= 7 &&
+                       std::min<std::size_t>(term.size(), quelbor::kCountedChars) <= 7;
+    ASSERT_EQ(got != nullptr, taken) << rate << " " << term;
+    if (got == nullptr) continue;
+    const double interestnum = quelbor::ValueOf(reading(Field::Interest), rate);
+    const double termnum = quelbor::ValueOf(reading(Field::Term), term);
+    ASSERT_EQ(Bits(got->interestnum), Bits(interestnum)) << rate;
+    ASSERT_EQ(Bits(got->termnum), Bits(termnum)) << term;
+    const quelbor::LoanTerms want = quelbor::TermsOf(interestnum, termnum);
+    ASSERT_EQ(bits(got->terms.monthlyRate), bits(want.monthlyRate)) << rate << " " << term;
+    ASSERT_EQ(bits(got->terms.denominator), bits(want.denominator)) << rate << " " << term;
+    ASSERT_EQ(Bits(got->terms.exponent), Bits(want.exponent)) << rate << " " << term;
+    ASSERT_EQ(got->terms.noInterest, want.noInterest) << rate << " " << term;
+    ASSERT_EQ(got->terms.describesLoan, want.describesLoan) << rate << " " << term;
   }
 }
 
