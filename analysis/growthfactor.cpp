@@ -116,7 +116,7 @@ struct Logarithm {
 };
 
 // log1p(z) for z = zh + zl exactly, |z| < 2^-8, as head.hi + (head.lo +
-// tail), and the cubic term that rules its error.
+// tail + cubic), the cubic term, which rules the error, the last known.
 struct Log1p {
   DoubleDouble head;
   double tail;
@@ -135,7 +135,7 @@ Log1p Log1pOf(double zh, double zl) noexcept {
                    zz * ((0x1.999999999999ap-3 + zh * -0x1.5555555555555p-3) +
                          zz * ((0x1.2492492492492p-3 + zh * -0x1p-3) + zz * 0x1.c71c71c71c71cp-4));
   const double cubic = (zz * zh) * q;
-  return {FastTwoSum(zh, -0.5 * zz), ((zl - zh * zl) - 0.5 * SquareError(zh, zz)) + cubic, cubic};
+  return {FastTwoSum(zh, -0.5 * zz), (zl - zh * zl) - 0.5 * SquareError(zh, zz), cubic};
 }
 
 // The error of the sums below stays under 2^-49 |z^3 q(z)| + 2^-80 |log x|:
@@ -153,7 +153,7 @@ QUELBOR_INLINE Logarithm LogFast(const Reduced& r) noexcept {
   // is m - 1, exact (Sterbenz).
   if (r.e == 0 && static_cast<unsigned>(r.index - (kLogTableOne - 1)) <= 1) {
     const Log1p l = Log1pOf(r.m - 1.0, 0.0);
-    return WithError({l.head.hi, l.head.lo + l.tail}, l);
+    return WithError({l.head.hi, (l.head.lo + l.tail) + l.cubic}, l);
   }
   const LogTableEntry& entry = kLogTable[r.index];
   // z = zh + zl exactly: the factor has 24 significant bits, so both parts
@@ -166,7 +166,7 @@ QUELBOR_INLINE Logarithm LogFast(const Reduced& r) noexcept {
   const double e = static_cast<double>(r.e);
   const DoubleDouble a = FastTwoSum(e * kLn2Hi, entry.logHi);
   const DoubleDouble b = FastTwoSum(a.hi, l.head.hi);
-  const double lo = (l.head.lo + l.tail) + (a.lo + b.lo) + (e * kLn2Lo + entry.logLo);
+  const double lo = ((l.head.lo + l.tail) + (a.lo + b.lo) + (e * kLn2Lo + entry.logLo)) + l.cubic;
   return WithError({b.hi, lo}, l);
 }
 
@@ -212,7 +212,7 @@ QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   // 2^(j/128) (1 + expm1(r)) = T.hi + T.hi q (q = rh + rh^2/2 as q.hi +
   // q.lo, exact since |rh| > rh^2/2; the product as below, the sum of the
   // high parts exact) and the small rest: the table within 2^-106, the sum
-  // of the low parts, under 2^-25.9, within five roundings of at most 2^-79
+  // of the low parts, under 2^-25.9, within four roundings of at most 2^-79
   // each (T.hi is at least 1, so relative errors are no larger).
   const std::uint64_t j = static_cast<std::uint64_t>(k) & ((1u << kExpTableBits) - 1);
   const ExpTableEntry& power = kExpTable[j];
@@ -223,13 +223,14 @@ QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   const double qh = Trimmed(q.hi);
   const DoubleDouble linear{power.head * qh, power.head * (q.hi - qh) + power.tail * q.hi};
   const DoubleDouble sum = FastTwoSum(power.hi, linear.hi);
-  // The rest of expm1(r): p, rr's error, and expm1(rl) exp(rh) with
-  // expm1(rh) taken as q.hi + p (what that leaves, rl q.lo, is below
-  // 2^-90); below 2^-27, within 2^-79.
-  const double expm1High = q.hi + p;
-  const double rest =
-      ((rl * expm1High + (0.5 * (rl * rl)) * (1.0 + expm1High)) + (rl + 0.5 * SquareError(rh, rr))) + p;
-  const double lo = sum.lo + (linear.lo + power.hi * (q.lo + rest) + power.lo * (1.0 + q.hi));
+  // The rest of expm1(r): q.lo, rr's error, expm1(rl) exp(rh) with
+  // expm1(rh) taken as q.hi + p (what that leaves, rl q.lo and rl^2 p / 2,
+  // is below 2^-87), and p; below 2^-27, within 2^-79. The parts known last
+  // join last: expm1(rl) (1 + q.hi), and p (1 + rl).
+  const double onePlusQ = 1.0 + q.hi;
+  const double expm1Low = rl + (0.5 * rl) * rl;
+  const double rest = (expm1Low * onePlusQ + (q.lo + 0.5 * SquareError(rh, rr))) + (p + p * rl);
+  const double lo = (sum.lo + (linear.lo + power.lo * onePlusQ)) + power.hi * rest;
   return {{sum.hi, lo}, static_cast<int>((k - static_cast<std::int64_t>(j)) >> kExpTableBits)};
 }
 
