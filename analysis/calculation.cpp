@@ -88,18 +88,18 @@ LoanTermsCache::LoanTermsCache() {
   // Every slot starts as two blank texts, which are their key of zeros.
   const double interestnum = ReadOf(Field::Interest).blankValue;
   const double termnum = ReadOf(Field::Term).blankValue;
-  entries_.assign(std::size_t{2} << kSlotBits, Entry{0, 0, interestnum, termnum, TermsOf(interestnum, termnum)});
+  entries_.assign(std::size_t{2} << kSlotBits, Entry{0, 0, TermsOf(interestnum, termnum)});
 }
 
-void LoanTermsCache::Miss(Entry* slot, std::uint64_t interestKey, std::uint64_t termKey,
-                          std::string_view interestText, std::string_view termText) noexcept {
+void LoanTermsCache::Miss(const Probe& probe) noexcept {
+  Entry* const slot = probe.slot;
   const Entry met = slot[0];
-  if (slot[1].interestKey == interestKey && slot[1].termKey == termKey) {
+  if (slot[1].interestKey == probe.interestKey && slot[1].termKey == probe.termKey) {
     slot[0] = slot[1];
   } else {
-    const double interestnum = ValueOf(ReadOf(Field::Interest), interestText);
-    const double termnum = ValueOf(ReadOf(Field::Term), termText);
-    slot[0] = {interestKey, termKey, interestnum, termnum, TermsOf(interestnum, termnum)};
+    const double interestnum = ValueOf(ReadOf(Field::Interest), probe.interestText);
+    const double termnum = ValueOf(ReadOf(Field::Term), probe.termText);
+    slot[0] = {probe.interestKey, probe.termKey, TermsOf(interestnum, termnum)};
   }
   slot[1] = met;
 }

@@ -106,10 +106,12 @@ constexpr int kFieldTextSize = kCountedChars + 1;
 inline bool IsBlankText(std::string_view text) {
   return text.empty() || text[0] == '\0';
 }
-inline double ValueOf(const FieldRead& field, std::string_view text) {
+inline double ParseCounted(std::string_view text) {
   constexpr auto kCounted = static_cast<std::size_t>(kCountedChars);
-  return IsBlankText(text) ? field.blankValue
-                           : ParseDecimal(text.data(), text.size() < kCounted ? text.size() : kCounted);
+  return ParseDecimal(text.data(), text.size() < kCounted ? text.size() : kCounted);
+}
+inline double ValueOf(const FieldRead& field, std::string_view text) {
+  return IsBlankText(text) ? field.blankValue : ParseCounted(text);
 }
 
 // Fields as bits of a mask, for ReadInputs.
@@ -120,54 +122,92 @@ constexpr unsigned FieldBit(Field field) { return 1u << static_cast<int>(field);
 // (kFieldTextSize bytes, zero to begin with) after it has written the text
 // there. The value is ValueOf that text, and `warn(text)` tells of each
 // blank loan or income field before the next field is read. The fields in
-// `known` keep their values in `in`, which are those of their texts. A
+// `skipped` are not parsed and keep the values of `in`, for a caller that
+// has what it needs of them (a batch, their terms). A
 // template, so that a batch reads its cells where they are, without a call
 // a field (bench/batch_bench.cpp).
 template <typename ReadText, typename WarnText>
-LoanInputs ReadInputs(ReadText&& read, WarnText&& warn, LoanInputs in = {}, unsigned known = 0) {
+LoanInputs ReadInputs(ReadText&& read, WarnText&& warn, LoanInputs in = {}, unsigned skipped = 0) {
   for (const FieldRead& field : kReadOrder) {
     char buffer[kFieldTextSize] = {};
     const std::string_view text = read(field.field, buffer);
-    if (field.blankWarning != nullptr && IsBlankText(text)) warn(field.blankWarning);
-    if ((known & FieldBit(field.field)) == 0) in.*field.value = ValueOf(field, text);
+    const bool parsed = (skipped & FieldBit(field.field)) == 0;
+    if (IsBlankText(text)) {
+      if (field.blankWarning != nullptr) warn(field.blankWarning);
+      if (parsed) in.*field.value = field.blankValue;
+    } else if (parsed) {
+      in.*field.value = ParseCounted(text);
+    }
   }
   return in;
 }
 
-// The rates and terms of the loans met so far, by their texts, with their
-// values and the terms they fix, for a caller that judges many loans sharing
-// a few of each: a batch's rows. On the batch bench's rows (4 800 pairs of
-// rate and term) a row takes 268 ns through it, in 1.25 MiB, beside 332 ns
-// without (282 with half the entries, keyed by the values, which leaves
-// the texts to parse); rows whose every rate is new take 359 ns beside 342.
-// Two entries a slot, the one used last first.
+// The rates and terms of the loans met so far, by their texts, with the
+// terms they fix, for a caller that judges many loans sharing a few of each:
+// a batch's rows. On the batch bench's rows (4 800 pairs of rate and term) a
+// row takes 254 ns through it, in 1 MiB, beside 315 ns without (264 in half
+// the entries, 250 in twice as many); rows whose every rate is new take 333
+// ns beside 323. Two entries a slot, the one used last first, each a cache
+// line.
 class LoanTermsCache {
  public:
-  struct Entry {
+  struct alignas(64) Entry {
     std::uint64_t interestKey;
     std::uint64_t termKey;
-    double interestnum;  // ValueOf the interest's text
-    double termnum;      // ValueOf the term's text
-    LoanTerms terms;     // TermsOf(interestnum, termnum)
+    LoanTerms terms;  // TermsOf the values ValueOf reads from the texts
+  };
+  // Where the terms of a pair of texts are: found by Look, which asks for
+  // their cache line, and taken by Of, once the line has had time to come.
+  struct Probe {
+    // nullptr where a text has more than kKeyChars characters that count, or
+    // while the cache is passed by.
+    Entry* slot;
+    std::uint64_t interestKey;
+    std::uint64_t termKey;
+    std::string_view interestText;
+    std::string_view termText;
   };
   LoanTermsCache();
-  // The entry of the Interest and Term texts, read and worked out only for
-  // a pair not met of late; nullptr where a text has more than kKeyChars
-  // characters that count.
-  const Entry* Of(std::string_view interestText, std::string_view termText) {
-    std::uint64_t interestKey;
-    std::uint64_t termKey;
-    if (!Key(interestText, interestKey) || !Key(termText, termKey)) return nullptr;
-    const std::uint64_t hash = (interestKey ^ (termKey * 0x9E3779B97F4A7C15u)) * 0xD6E8FEB86659FD93u;
-    Entry* const slot = &entries_[2 * static_cast<std::size_t>(hash >> (64 - kSlotBits))];
-    if (slot[0].interestKey != interestKey || slot[0].termKey != termKey) {
-      Miss(slot, interestKey, termKey, interestText, termText);
+  Probe Look(std::string_view interestText, std::string_view termText) {
+    Probe probe{nullptr, 0, 0, interestText, termText};
+    if (passed_ != 0) {
+      --passed_;
+      return probe;
     }
-    return slot;
+    if (!Key(interestText, probe.interestKey) || !Key(termText, probe.termKey)) return probe;
+    if (++looked_ == kReview) Review();
+    const std::uint64_t hash = (probe.interestKey ^ (probe.termKey * 0x9E3779B97F4A7C15u)) * 0xD6E8FEB86659FD93u;
+    probe.slot = &entries_[2 * static_cast<std::size_t>(hash >> (64 - kSlotBits))];
+#if defined(__GNUC__)
+    __builtin_prefetch(probe.slot);
+#endif
+    return probe;
+  }
+  // The terms of the probe's texts, read and worked out only for a pair not
+  // met of late; the probe's slot is not nullptr.
+  const LoanTerms& Of(const Probe& probe) {
+    Entry* const slot = probe.slot;
+    if (slot[0].interestKey != probe.interestKey || slot[0].termKey != probe.termKey) {
+      ++missed_;
+      Miss(probe);
+    }
+    return slot[0].terms;
   }
 
  private:
   static constexpr std::size_t kKeyChars = 7;
+  // Where more than 7 in 8 of kReview pairs were new, the next kPass pass
+  // the cache by: a miss costs more than the terms alone. A batch's first
+  // rows, new pairs as they are, stay below (2 in 3 on the bench's rows).
+  static constexpr unsigned kReview = 4096;
+  static constexpr unsigned kPass = 1u << 20;
+  void Review() noexcept {
+    if (8 * missed_ > 7 * kReview) passed_ = kPass;
+    looked_ = missed_ = 0;
+  }
+  unsigned looked_ = 0;
+  unsigned missed_ = 0;
+  unsigned passed_ = 0;
   static constexpr int kSlotBits = 13;
   // A text's counted characters as a word, the first in the low byte, and
   // the count in the top byte; false for more than kKeyChars. Loads of
@@ -200,8 +240,7 @@ class LoanTermsCache {
 #endif
     return word;
   }
-  static void Miss(Entry* slot, std::uint64_t interestKey, std::uint64_t termKey, std::string_view interestText,
-                   std::string_view termText) noexcept;
+  static void Miss(const Probe& probe) noexcept;
   std::vector<Entry> entries_;
 };
 

@@ -9,9 +9,9 @@
 //   inside them, a line that a read cut, and the faults of strict RFC 4180.
 // - The writer takes a plain line's cells at once where none needs quotes
 //   (CsvRowWriter::JoinedCells), and each result cell as it is.
-// - A row's rate and term texts fix their values and half of its
-//   calculation, which a cache of the pairs met (LoanTermsCache, one a
-//   thread) reads and works out once a pair: 0.81 times the row's time.
+// - A row's rate and term texts fix half of its calculation, which a cache
+//   of the pairs met (LoanTermsCache, one a thread) reads and works out once
+//   a pair: 0.81 times the row's time.
 // - With --jobs N (ParallelBatch), the header's batch reads it, and blocks
 //   of whole rows, cut where a line end lies outside quotes, go to N
 //   threads that each run the same steps and are written in input order:
@@ -394,16 +394,15 @@ void Batch::WriteResults(std::size_t cells) {
     ownTerms_.reset(new LoanTermsCache);
     terms_ = ownTerms_.get();
   }
-  const LoanTermsCache::Entry* const known =
-      terms_->Of(read(Field::Interest, nullptr), read(Field::Term, nullptr));
-  LoanInputs given{};
-  if (known != nullptr) {
-    given.interestnum = known->interestnum;
-    given.termnum = known->termnum;
-  }
-  const LoanInputs inputs = ReadInputs(read, [this](const char* text) { warnings_.Add(text); }, given,
-                                       known != nullptr ? FieldBit(Field::Interest) | FieldBit(Field::Term) : 0);
-  const FigureTexts texts = TextsOf(known != nullptr ? ComputeFigures(inputs, known->terms) : ComputeFigures(inputs));
+  const LoanTermsCache::Probe probe = terms_->Look(read(Field::Interest, nullptr), read(Field::Term, nullptr));
+  // Where the cache can have their terms, the rate's and the term's values
+  // are read only for the searches that judge the loan again from its
+  // inputs; meanwhile the terms' cache line comes.
+  const bool valuesRead = probe.slot == nullptr || options_.maxPrinciple || options_.totals;
+  const LoanInputs inputs = ReadInputs(read, [this](const char* text) { warnings_.Add(text); }, LoanInputs{},
+                                       valuesRead ? 0 : FieldBit(Field::Interest) | FieldBit(Field::Term));
+  const FigureTexts texts =
+      TextsOf(probe.slot != nullptr ? ComputeFigures(inputs, terms_->Of(probe)) : ComputeFigures(inputs));
   if (texts.warning != nullptr) warnings_.Add(texts.warning);
   char maxPrinciple[kCentsTextSize];
   if (options_.maxPrinciple) MaxPrincipleText(inputs, maxPrinciple);
