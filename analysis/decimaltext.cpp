@@ -176,6 +176,12 @@ ShortText MoveOn(ShortText text, int count) noexcept { return text << (8 * count
 std::uint64_t Join(std::uint64_t a, std::uint64_t b) noexcept { return a | b; }
 ShortText Join(ShortText a, ShortText b) noexcept { return a | b; }
 ShortText Widen(std::uint64_t text) noexcept { return text; }
+// Widen(MoveOn(text, count)) for 1 <= count <= 7 on a ShortText, any count
+// on a LongText: the two words shifted apart, with none of a 128-bit
+// shift's tests of the count (BM_Format7_FormatSignificant, 3 %).
+ShortText WidenMovedOn(std::uint64_t text, int count) noexcept {
+  return (static_cast<ShortText>(text >> (64 - 8 * count)) << 64) | (text << (8 * count));
+}
 
 LongText Keep(const LongText& text, int count) noexcept {
   LongText kept;
@@ -214,6 +220,7 @@ LongText Join(const LongText& a, const LongText& b) noexcept {
   return joined;
 }
 LongText Widen(const LongText& text) noexcept { return text; }
+LongText WidenMovedOn(const LongText& text, int count) noexcept { return MoveOn(text, count); }
 
 // One 8-byte store.
 void StoreWord(char* out, std::uint64_t word) noexcept { std::memcpy(out, &word, sizeof word); }
@@ -295,7 +302,7 @@ template <typename Digits>
 [[gnu::always_inline]] inline auto WithPoint(const Digits& digits, int shown, int at) noexcept {
   if (shown <= at) return Widen(Keep(digits, at));
   const Digits rest = Join(DigitsOf<Digits>('.'), MoveOn(From(Keep(digits, shown), at), 1));
-  return Join(Widen(Keep(digits, at)), MoveOn(Widen(rest), at));
+  return Join(Widen(Keep(digits, at)), WidenMovedOn(rest, at));
 }
 
 // Exponent form when the decimal exponent E (10^(E-1) <= |x| < 10^E after
@@ -313,7 +320,7 @@ template <typename Digits>
     // 0.0004882812 -> "0." then -E zeros (at most 3), then the digits.
     const int lead = 2 - decimalExponent;
     const Digits zeroPoint = DigitsOf<Digits>(0x3030302e30u);  // "0.000"
-    text = Join(Widen(Keep(zeroPoint, lead)), MoveOn(Widen(Keep(digits, shown)), lead));
+    text = Join(Widen(Keep(zeroPoint, lead)), WidenMovedOn(Keep(digits, shown), lead));
   } else {
     // 1234.5 -> 1234.5, 100 -> 100: E digits, then the point and the rest.
     // With more than 18 digits asked for, 1e30 -> 1000000000000000020000000000000.
@@ -400,20 +407,13 @@ template <typename Digits>
   return out;
 }
 
-// The magnitude divided by 10^power, then the rest; few values take it, so
-// it is out of line and called last, and the common path keeps to the
-// registers a call may change (BM_Format7_FormatSignificant).
 template <typename Digits>
-[[gnu::noinline]] char* FinishDivided(Unpacked magnitude, int power, int decimalExponent, int precision,
-                                      bool negative, char* out) noexcept {
-  const Unpacked scaled =
-      soft::UnpackNormal(soft::DivideFinite(magnitude, soft::UnpackNormal(quelbor::kPowersOfTen[power])));
-  return FinishText<Digits>(scaled, decimalExponent, precision, negative, out);
-}
+char* FormatDivided(double value, int precision, char* out) noexcept;
 
 // FormatSignificant for `precision` digits, 1 to 40, written through Digits:
-// std::uint64_t up to 8 digits, LongText beyond.
-template <typename Digits>
+// std::uint64_t up to 8 digits, LongText beyond; the values scaled by a
+// division when kDivided.
+template <typename Digits, bool kDivided = false>
 [[gnu::always_inline]] inline char* FormatDigits(double value, int precision, char* out) noexcept {
   const int kept = precision < kComputedDigits ? precision : kComputedDigits;
   std::uint64_t bits;
@@ -453,8 +453,21 @@ template <typename Digits>
   // exactly as the x87 does, in integers alone (BM_Format7_FormatSignificant).
   const Unpacked magnitude{significand << 11, binaryExponent + soft::kBias, false};
   const int scale = kept - decimalExponent;
-  if (scale < 0) return FinishDivided<Digits>(magnitude, -scale, decimalExponent, precision, negative, out);
+  if constexpr (kDivided) {
+    const Unpacked scaled =
+        soft::UnpackNormal(soft::DivideFinite(magnitude, soft::UnpackNormal(quelbor::kPowersOfTen[-scale])));
+    return FinishText<Digits>(scaled, decimalExponent, precision, negative, out);
+  }
+  // Few values take the division: they start again in a copy of the steps
+  // of their own, called last with the arguments as they came, so that the
+  // common path passes nothing on the stack (BM_Format7_FormatSignificant, 1 %).
+  if (scale < 0) return FormatDivided<Digits>(value, precision, out);
   return FinishText<Digits>(Times(magnitude, quelbor::kPowersOfTen[scale]), decimalExponent, precision, negative, out);
+}
+
+template <typename Digits>
+[[gnu::noinline]] char* FormatDivided(double value, int precision, char* out) noexcept {
+  return FormatDigits<Digits, true>(value, precision, out);
 }
 
 // Each count of digits takes a copy of the same steps: 7, the count every
