@@ -93,15 +93,10 @@ LoanTermsCache::LoanTermsCache() {
 
 void LoanTermsCache::Miss(const Probe& probe) noexcept {
   Entry* const slot = probe.slot;
-  const Entry met = slot[0];
-  if (slot[1].interestKey == probe.interestKey && slot[1].termKey == probe.termKey) {
-    slot[0] = slot[1];
-  } else {
-    const double interestnum = ValueOf(ReadOf(Field::Interest), probe.interestText);
-    const double termnum = ValueOf(ReadOf(Field::Term), probe.termText);
-    slot[0] = {probe.interestKey, probe.termKey, TermsOf(interestnum, termnum)};
-  }
-  slot[1] = met;
+  slot[1] = slot[0];
+  const double interestnum = ValueOf(ReadOf(Field::Interest), probe.interestText);
+  const double termnum = ValueOf(ReadOf(Field::Term), probe.termText);
+  slot[0] = {probe.interestKey, probe.termKey, TermsOf(interestnum, termnum)};
 }
 
 LoanFigures ComputeFigures(const LoanInputs& in) noexcept {

@@ -145,10 +145,11 @@ LoanInputs ReadInputs(ReadText&& read, WarnText&& warn, LoanInputs in = {}, unsi
 // The rates and terms of the loans met so far, by their texts, with the
 // terms they fix, for a caller that judges many loans sharing a few of each:
 // a batch's rows. On the batch bench's rows (4 800 pairs of rate and term) a
-// row takes 254 ns through it, in 1 MiB, beside 315 ns without (264 in half
-// the entries, 250 in twice as many); rows whose every rate is new take 333
-// ns beside 323. Two entries a slot, the one used last first, each a cache
-// line.
+// row takes 248 ns through it, in 1 MiB, beside 316 ns without (256 in half
+// the entries, 244 in twice as many); rows whose every rate is new take 323
+// ns, as without. Two entries a slot, each a cache line; a new pair takes
+// the first and moves the one there to the second, and a pair found in
+// either stays where it is (moving it to the first cost 6 ns a row).
 class LoanTermsCache {
  public:
   struct alignas(64) Entry {
@@ -180,6 +181,7 @@ class LoanTermsCache {
     probe.slot = &entries_[2 * static_cast<std::size_t>(hash >> (64 - kSlotBits))];
 #if defined(__GNUC__)
     __builtin_prefetch(probe.slot);
+    __builtin_prefetch(probe.slot + 1);
 #endif
     return probe;
   }
@@ -187,10 +189,10 @@ class LoanTermsCache {
   // met of late; the probe's slot is not nullptr.
   const LoanTerms& Of(const Probe& probe) {
     Entry* const slot = probe.slot;
-    if (slot[0].interestKey != probe.interestKey || slot[0].termKey != probe.termKey) {
-      ++missed_;
-      Miss(probe);
-    }
+    if (slot[0].interestKey == probe.interestKey && slot[0].termKey == probe.termKey) return slot[0].terms;
+    if (slot[1].interestKey == probe.interestKey && slot[1].termKey == probe.termKey) return slot[1].terms;
+    ++missed_;
+    Miss(probe);
     return slot[0].terms;
   }
 

@@ -11,7 +11,7 @@
 //   (CsvRowWriter::JoinedCells), and each result cell as it is.
 // - A row's rate and term texts fix half of its calculation, which a cache
 //   of the pairs met (LoanTermsCache, one a thread) reads and works out once
-//   a pair: 0.81 times the row's time.
+//   a pair: 0.78 times the row's time.
 // - With --jobs N (ParallelBatch), the header's batch reads it, and blocks
 //   of whole rows, cut where a line end lies outside quotes, go to N
 //   threads that each run the same steps and are written in input order:
