@@ -204,8 +204,10 @@ QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   const double rl = (t.lo - kd * kExpStepMid) - kd * kExpStepLo;
   // exp(r) = exp(rh) exp(rl). expm1(rh) = rh + rh^2/2 + rh^3 p(rh), p to the
   // rh^7 term: the terms left out are below 2^-68 / 8! < 2^-83. rh^2 as rr
-  // plus its rounding error (that within 2^-93); rh^3 p(rh) is under 2^-28
-  // and within 2^-50 of itself (2^-78). expm1(rl) = rl + rl^2/2 within 2^-89.
+  // rounded, its error left out (below 2^-53 rh^2 / 2 < 2^-71.05: the one
+  // that rules the bound, cheaper than the split that found it); rh^3 p(rh)
+  // is under 2^-28 and within 2^-50 of itself (2^-78). expm1(rl) = rl +
+  // rl^2/2 within 2^-89.
   const double rr = rh * rh;
   const double p = (rh * rr) * ((0x1.5555555555555p-3 + rh * 0x1.5555555555555p-5) +
                                 rr * ((0x1.1111111111111p-7 + rh * 0x1.6c16c16c16c17p-10) + rr * 0x1.a01a01a01a01ap-13));
@@ -223,27 +225,27 @@ QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   const double qh = Trimmed(q.hi);
   const DoubleDouble linear{power.head * qh, power.head * (q.hi - qh) + power.tail * q.hi};
   const DoubleDouble sum = FastTwoSum(power.hi, linear.hi);
-  // The rest of expm1(r): q.lo, rr's error, expm1(rl) exp(rh) with
+  // The rest of expm1(r): q.lo, expm1(rl) exp(rh) with
   // expm1(rh) taken as q.hi + p (what that leaves, rl q.lo and rl^2 p / 2,
   // is below 2^-87), and p; below 2^-27, within 2^-79. The parts known last
   // join last: expm1(rl) (1 + q.hi), and p (1 + rl).
   const double onePlusQ = 1.0 + q.hi;
   const double expm1Low = rl + (0.5 * rl) * rl;
-  const double rest = (expm1Low * onePlusQ + (q.lo + 0.5 * SquareError(rh, rr))) + (p + p * rl);
+  const double rest = (expm1Low * onePlusQ + q.lo) + (p + p * rl);
   const double lo = (sum.lo + (linear.lo + power.lo * onePlusQ)) + power.hi * rest;
   return {{sum.hi, lo}, static_cast<int>((k - static_cast<std::int64_t>(j)) >> kExpTableBits)};
 }
 
-// The exponential of an exact t is within kExpError of itself, a factor 3
-// above the sum of the comments; t = y log x adds |y| times the logarithm's
-// bound and the product's own (ExponentOf). (Measured against MPFR on
-// millions of operands: the logarithm within 2^-69.2 of itself at worst, the
-// exponential within 2^-78.3.)
-constexpr double kExpError = 0x1p-74;
+// The exponential of an exact t is within kExpError of itself, a factor 4
+// above the sum of the comments (2^-71.0); t = y log x adds |y| times the
+// logarithm's bound and the product's own (ExponentOf). (Measured against
+// MPFR on millions of operands: the logarithm within 2^-69.2 of itself at
+// worst.)
+constexpr double kExpError = 0x1p-69;
 
 // True and the nearest double of v = hi + lo in `rounded` when every value
 // within `error` of v rounds to it. The two ends are summed in double:
-// error is at least 2^-74 |hi| and twice the true error bound, which covers
+// error is at least 2^-69 |hi| and twice the true error bound, which covers
 // the rounding of lo + error (2^-53 of it, |lo| below 2^-25 |hi|), and since
 // the true value lies strictly inside the ends, an end that is a midpoint
 // rounded to even does not mislead.
@@ -773,11 +775,13 @@ PowApproximation ApproximatePow(double x, double y) noexcept {
 
 double CorrectlyRoundedPow(double x, double y) noexcept {
   // One test for the common case: x from the least normal up to the
-  // largest double, y finite and not 0 (its bits doubled drop the sign).
+  // largest double, y finite and not 0 (its bits doubled drop the sign),
+  // x not 1 (by its bits, cheaper than comparing doubles).
   constexpr std::uint64_t kLeastNormal = std::uint64_t{1} << 52;
   const std::uint64_t xBits = Bits(x);
   const std::uint64_t yDoubled = Bits(y) << 1;
-  if (xBits - kLeastNormal >= kExponentMask - kLeastNormal || yDoubled - 1 >= (kExponentMask << 1) - 1 || x == 1) {
+  if (xBits - kLeastNormal >= kExponentMask - kLeastNormal || yDoubled - 1 >= (kExponentMask << 1) - 1 ||
+      xBits == Bits(1.0)) {
     return SpecialPow(x, y);
   }
   return PositivePow(x, y, 1.0);
