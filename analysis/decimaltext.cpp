@@ -236,17 +236,43 @@ void Store(const LongText& text, int precision, char* out) noexcept {
   if (precision % 8 != 0) StoreWord(out + precision, From(text, precision).word[0]);
 }
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809"
+    "10111213141516171819"
+    "20212223242526272829"
+    "30313233343536373839"
+    "40414243444546474849"
+    "50515253545556575859"
+    "60616263646566676869"
+    "70717273747576777879"
+    "80818283848586878889"
+    "90919293949596979899";
+
 // The 8 decimal digits of n < 10^8, leading zeros included, the first in the
-// lowest byte: 4 digits to each half, 2 to each quarter, 1 to each byte,
-// each split a multiplication by a reciprocal exact for those sizes. Fewer
-// instructions than four pairs from a table of "00" to "99", which was 6 %
-// slower (BM_Format7_FormatSignificant).
-std::uint64_t EightDigits(std::uint32_t n) noexcept {
-  const std::uint64_t halves = (n / 10000) | (static_cast<std::uint64_t>(n % 10000) << 32);
-  const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007f0000007fu;
-  const std::uint64_t quarters = hundreds | ((halves - 100 * hundreds) << 16);
-  const std::uint64_t tens = ((quarters * 103) >> 10) & 0x000f000f000f000fu;
-  return (tens | ((quarters - 10 * tens) << 8)) + 0x3030303030303030u;
+// lowest byte. n / 10^6 in fixed point with 57 bits after the point (the
+// multiplier rounded up, an error below 2^-30 that 100^3 keeps below one
+// unit of the last pair, and every product below 2^64) gives a pair of
+// digits each time its fraction is multiplied by 100, and each pair's text
+// comes from the table: fewer instructions than splitting the digits in
+// halves, quarters and bytes by multiplications (BM_Format7_FormatSignificant, 7 %).
+std::uint64_t EightDigits(std::uint64_t n) noexcept {
+  constexpr std::uint64_t kFraction = (std::uint64_t{1} << 57) - 1;
+  auto pair = [](std::uint64_t fixed) {
+    std::uint16_t text;
+    std::memcpy(&text, kDigitPairs + 2 * (fixed >> 57), 2);
+    return static_cast<std::uint64_t>(text);
+  };
+  // 100 held in a register: one multiplication each, where GCC would
+  // otherwise add and shift three times, which undid the gain.
+  std::uint64_t hundred = 100;
+  __asm__("" : "+r"(hundred));
+  std::uint64_t fixed = n * 144115188076;  // ceil(2^57 / 10^6)
+  std::uint64_t text = pair(fixed);
+  for (int i = 1; i < 4; ++i) {
+    fixed = (fixed & kFraction) * hundred;
+    text |= pair(fixed) << (16 * i);
+  }
+  return text;
 }
 
 constexpr std::uint64_t kEightZeros = 0x3030303030303030u;
@@ -258,23 +284,23 @@ int ShownDigits(std::uint64_t digits) noexcept { return (63 - __builtin_clzll(di
 // The `kept` digits of n (10^(kept-1) <= n < 10^kept), then "0" to the
 // end, and how many are shown once trailing zeros go.
 void DigitText(std::uint64_t n, int kept, std::uint64_t& text, int& shown) noexcept {
-  text = EightDigits(static_cast<std::uint32_t>(n * kIntegerPowers.value[8 - kept]));
+  text = EightDigits(n * kIntegerPowers.value[8 - kept]);
   shown = ShownDigits(text);
 }
 void DigitText(std::uint64_t n, int kept, LongText& text, int& shown) noexcept {
   for (std::uint64_t& word : text.word) word = kEightZeros;
   if (kept <= 8) {
-    text.word[0] = EightDigits(static_cast<std::uint32_t>(n * kIntegerPowers.value[8 - kept]));
+    text.word[0] = EightDigits(n * kIntegerPowers.value[8 - kept]);
   } else if (kept <= 16) {
     const std::uint64_t sixteen = n * kIntegerPowers.value[16 - kept];
-    text.word[0] = EightDigits(static_cast<std::uint32_t>(sixteen / 100000000));
-    text.word[1] = EightDigits(static_cast<std::uint32_t>(sixteen % 100000000));
+    text.word[0] = EightDigits(sixteen / 100000000);
+    text.word[1] = EightDigits(sixteen % 100000000);
   } else {
     const std::uint64_t eighteen = n * kIntegerPowers.value[18 - kept];
     const std::uint64_t low = eighteen % 10000000000;
-    text.word[0] = EightDigits(static_cast<std::uint32_t>(eighteen / 10000000000));
-    text.word[1] = EightDigits(static_cast<std::uint32_t>(low / 100));
-    text.word[2] = (EightDigits(static_cast<std::uint32_t>(low % 100)) >> 48) | (kEightZeros << 16);
+    text.word[0] = EightDigits(eighteen / 10000000000);
+    text.word[1] = EightDigits(low / 100);
+    text.word[2] = (EightDigits(low % 100) >> 48) | (kEightZeros << 16);
   }
   int last = 2;
   while (text.word[last] == kEightZeros) --last;
@@ -378,10 +404,11 @@ template <typename Digits>
   // 4. One correction of the estimate, when s is not within
   // [10^(kept-1), 10^kept). It is judged before rounding on the whole part,
   // as the powers are whole: 10^(kept-2) <= s < 10^(kept+1) < 2^64, so s is
-  // its significand / 2^shift with the shift from 0 to 67.
+  // its significand / 2^shift with the shift from 0 to 67, below 64 from
+  // 3 digits on, where s is at least 10.
   const int kept = precision < kComputedDigits ? precision : kComputedDigits;
   const int shift = soft::kBias + 63 - scaled.exponent;
-  const std::uint64_t whole = shift >= 64 ? 0 : scaled.significand >> shift;
+  const std::uint64_t whole = kept <= 2 && shift >= 64 ? 0 : scaled.significand >> shift;
   if (whole >= kIntegerPowers.value[kept]) {
     scaled = DividedByTen(scaled);
     ++decimalExponent;
