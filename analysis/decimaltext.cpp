@@ -108,24 +108,31 @@ Extended ToExtended(quelbor::DecimalScan scan) noexcept {
 // [[gnu::always_inline]], so that each entry has its own copy and makes no call
 // (BM_Parse_ParseDecimal).
 [[gnu::always_inline]] inline double ToDouble(quelbor::DecimalScan scan) noexcept {
-  if (scan.outcome == quelbor::ScanOutcome::kDecimal && scan.significand != 0 &&
-      scan.scale >= kOrdinaryScaleMin && scan.scale <= kOrdinaryScaleMax) {
+  if (scan.outcome == quelbor::ScanOutcome::kDecimal) {
     // The sign goes on N, which is exact and rounds symmetrically.
     const auto significand = static_cast<std::int64_t>(scan.significand);
     const std::int64_t n = scan.negative ? -significand : significand;
-    // N alone, up to 18 digits, rounds once whether it goes through extended or not.
-    if (scan.scale == 0) return static_cast<double>(n);
-    if (scan.scale < 0 && scan.scale >= -kShortDecimalPlaces && scan.significand <= kExactInDouble) {
-      // N / 10^m with m <= 3, t the exponent of the double's last place: the
-      // quotient either is a midpoint of two doubles (both ways then round to
-      // even) or lies at least 2^(t-1) / 10^m > 2^(t-12) from every one, more
-      // than half an extended unit. Rounding to 64 bits thus never makes a
-      // midpoint, and the two roundings give what one double division gives.
-      return static_cast<double>(n) / quelbor::kDoublePowersOfTen[-scan.scale];
+    // The plain amount first, 1 <= N <= 2^53 with at most 3 decimals, before
+    // the range tests (BM_Parse_ParseDecimal, 140 to 122 ns).
+    if (scan.significand - 1 < kExactInDouble) {
+      if (scan.scale == 0) return static_cast<double>(n);
+      if (scan.scale < 0 && scan.scale >= -kShortDecimalPlaces) {
+        // N / 10^m with m <= 3, t the exponent of the double's last place:
+        // the quotient either is a midpoint of two doubles (both ways then
+        // round to even) or lies at least 2^(t-1) / 10^m > 2^(t-12) from
+        // every one, more than half an extended unit. Rounding to 64 bits
+        // thus never makes a midpoint, and the two roundings give what one
+        // double division gives.
+        return static_cast<double>(n) / quelbor::kDoublePowersOfTen[-scan.scale];
+      }
     }
-    const auto value = static_cast<Extended>(n);
-    if (scan.scale > 0) return static_cast<double>(value * quelbor::PowerOfTen(scan.scale));
-    return static_cast<double>(value / quelbor::PowerOfTen(-scan.scale));
+    if (scan.significand != 0 && scan.scale >= kOrdinaryScaleMin && scan.scale <= kOrdinaryScaleMax) {
+      // N alone, up to 18 digits, rounds once whether it goes through extended or not.
+      if (scan.scale == 0) return static_cast<double>(n);
+      const auto value = static_cast<Extended>(n);
+      if (scan.scale > 0) return static_cast<double>(value * quelbor::PowerOfTen(scan.scale));
+      return static_cast<double>(value / quelbor::PowerOfTen(-scan.scale));
+    }
   }
   return NarrowScan(scan);
 }
