@@ -191,6 +191,12 @@ class Batch {
   // The results of a row of `cells` cells: a field whose column lies
   // beyond them is blank.
   void WriteResults(std::size_t cells);
+  // The calculated results, each field's text from `read` as ReadInputs
+  // takes it; a template, so that a plain line's whole row reads each
+  // field with two loads: 5% fewer instructions a row and 2.5% less time
+  // (bench/batch_bench.cpp).
+  template <typename ReadText>
+  void WriteFigures(ReadText&& read);
   // Feeds one piece of input that ends at a line end or at the block's end.
   bool Parse(const char* data, std::size_t length, bool endsLine);
   // A row on one line without quotes, which most rows are, read in one
@@ -235,6 +241,11 @@ class Batch {
   // last: room for one more than the columns, and for the commas of a word
   // past them, which are counted once the word is read.
   std::vector<const char*> cellStarts_;
+  // Per field: where its cell's start is in cellStarts_, or a blank cell's
+  // start where the header has no column for it.
+  const char* const* fieldStarts_[kFieldCount] = {};
+  // Sizes cellStarts_ for the header's columns and points fieldStarts_ there.
+  void PlaceCells();
 
   std::size_t column_ = 0;  // cells seen in the current row
   // Per field: its text in the current row, where its column has come,
@@ -361,9 +372,19 @@ void Batch::HeaderEnd(int terminator) {
     }
     return Fail(rowLine_, message);
   }
-  cellStarts_.resize(header_.size() + 1 + 8);
+  PlaceCells();
   const std::string refusal = out_.Header(header_, resultColumns_);
   if (!refusal.empty()) Fail(rowLine_, refusal);
+}
+
+void Batch::PlaceCells() {
+  // A blank cell: its end, one past the comma after it, is one past its start.
+  static const char kNoText[2] = "";
+  static const char* const kBlankCell[2] = {kNoText, kNoText + 1};
+  cellStarts_.resize(header_.size() + 1 + 8);
+  for (int field = 0; field < kFieldCount; ++field) {
+    fieldStarts_[field] = fieldColumn_[field] == kNoColumn ? kBlankCell : &cellStarts_[fieldColumn_[field]];
+  }
 }
 
 void Batch::WriteResults(std::size_t cells) {
@@ -383,12 +404,22 @@ void Batch::WriteResults(std::size_t cells) {
       return;
     }
   }
-  const auto read = [this, cells](Field field, char*) {
+  if (cellsInLine_ && cells == columnField_.size()) {
+    return WriteFigures([this](Field field, char*) {
+      const char* const* const start = fieldStarts_[static_cast<int>(field)];
+      return std::string_view(start[0], static_cast<std::size_t>(start[1] - 1 - start[0]));
+    });
+  }
+  WriteFigures([this, cells](Field field, char*) {
     const int index = static_cast<int>(field);
     if (fieldColumn_[index] >= cells) return std::string_view();
     const CellText text = TextOf(index);
     return std::string_view(text.data, text.length);
-  };
+  });
+}
+
+template <typename ReadText>
+void Batch::WriteFigures(ReadText&& read) {
   // The rate and the term first: their values and terms come from the cache.
   if (terms_ == nullptr) {
     ownTerms_.reset(new LoanTermsCache);
@@ -687,7 +718,7 @@ void Batch::TakeHeader(const Batch& head) {
   columnField_ = head.columnField_;
   std::copy(std::begin(head.fieldColumn_), std::end(head.fieldColumn_), fieldColumn_);
   columnOrder_ = head.columnOrder_;
-  cellStarts_.resize(header_.size() + 1 + 8);
+  PlaceCells();
   crlf_ = head.crlf_;
   if (crlf_) out_.SetLineEnd("\r\n");
   // The writer learns the columns as the head's did; the header row is the
