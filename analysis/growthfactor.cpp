@@ -211,8 +211,8 @@ QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   const double rr = rh * rh;
   const double p = (rh * rr) * ((0x1.5555555555555p-3 + rh * 0x1.5555555555555p-5) +
                                 rr * ((0x1.1111111111111p-7 + rh * 0x1.6c16c16c16c17p-10) + rr * 0x1.a01a01a01a01ap-13));
-  // 2^(j/128) (1 + expm1(r)) = T.hi + T.hi q (q = rh + rh^2/2 as q.hi +
-  // q.lo, exact since |rh| > rh^2/2; the product as below, the sum of the
+  // 2^(j/128) (1 + expm1(r)) = T.hi + T.hi q (q = rh + rr/2 as q.hi +
+  // q.lo, exact since |rh| > rr/2; the product as below, the sum of the
   // high parts exact) and the small rest: the table within 2^-106, the sum
   // of the low parts, under 2^-25.9, within four roundings of at most 2^-79
   // each (T.hi is at least 1, so relative errors are no larger).
