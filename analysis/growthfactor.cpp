@@ -116,10 +116,12 @@ struct Logarithm {
 };
 
 // log1p(z) for z = zh + zl exactly, |z| < 2^-8, as head.hi + (head.lo +
-// tail + cubic), the cubic term, which rules the error, the last known.
+// tail - square + cubic), in the order the parts are known: the cubic
+// term, which rules the error, last.
 struct Log1p {
   DoubleDouble head;
   double tail;
+  double square;
   double cubic;
 };
 
@@ -135,7 +137,7 @@ Log1p Log1pOf(double zh, double zl) noexcept {
                    zz * ((0x1.999999999999ap-3 + zh * -0x1.5555555555555p-3) +
                          zz * ((0x1.2492492492492p-3 + zh * -0x1p-3) + zz * 0x1.c71c71c71c71cp-4));
   const double cubic = (zz * zh) * q;
-  return {FastTwoSum(zh, -0.5 * zz), (zl - zh * zl) - 0.5 * SquareError(zh, zz), cubic};
+  return {FastTwoSum(zh, -0.5 * zz), zl - zh * zl, 0.5 * SquareError(zh, zz), cubic};
 }
 
 // The error of the sums below stays under 2^-49 |z^3 q(z)| + 2^-80 |log x|:
@@ -153,7 +155,7 @@ QUELBOR_INLINE Logarithm LogFast(const Reduced& r) noexcept {
   // is m - 1, exact (Sterbenz).
   if (r.e == 0 && static_cast<unsigned>(r.index - (kLogTableOne - 1)) <= 1) {
     const Log1p l = Log1pOf(r.m - 1.0, 0.0);
-    return WithError({l.head.hi, (l.head.lo + l.tail) + l.cubic}, l);
+    return WithError({l.head.hi, ((l.head.lo + l.tail) - l.square) + l.cubic}, l);
   }
   const LogTableEntry& entry = kLogTable[r.index];
   // z = zh + zl exactly: the factor has 24 significant bits, so both parts
@@ -166,7 +168,7 @@ QUELBOR_INLINE Logarithm LogFast(const Reduced& r) noexcept {
   const double e = static_cast<double>(r.e);
   const DoubleDouble a = FastTwoSum(e * kLn2Hi, entry.logHi);
   const DoubleDouble b = FastTwoSum(a.hi, l.head.hi);
-  const double lo = ((l.head.lo + l.tail) + (a.lo + b.lo) + (e * kLn2Lo + entry.logLo)) + l.cubic;
+  const double lo = ((((l.head.lo + l.tail) + (e * kLn2Lo + entry.logLo)) + (a.lo + b.lo)) - l.square) + l.cubic;
   return WithError({b.hi, lo}, l);
 }
 
