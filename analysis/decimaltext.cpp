@@ -174,7 +174,16 @@ LongText DigitsOf<LongText>(std::uint64_t characters) noexcept {
 }
 
 // The first `count` characters, 1 <= count <= 8, the rest zero bytes.
-std::uint64_t Keep(std::uint64_t text, int count) noexcept { return text & (~std::uint64_t{0} >> (64 - 8 * count)); }
+// The masks from a table: a shift by a count of places takes the count
+// to the one register x86 shifts by, and two more moves (BM_Format7_FormatSignificant).
+struct KeepMasks {
+  std::uint64_t mask[9];
+  constexpr KeepMasks() : mask() {
+    for (int count = 1; count <= 8; ++count) mask[count] = ~std::uint64_t{0} >> (64 - 8 * count);
+  }
+};
+constexpr KeepMasks kKeepMasks;
+std::uint64_t Keep(std::uint64_t text, int count) noexcept { return text & kKeepMasks.mask[count]; }
 // The text from its character `count` on, count < 8.
 std::uint64_t From(std::uint64_t text, int count) noexcept { return text >> (8 * count); }
 // The text moved `count` places on, zero bytes coming in; it must still fit.
