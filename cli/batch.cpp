@@ -432,13 +432,14 @@ void Batch::WriteFigures(ReadText&& read) {
   const bool valuesRead = probe.slot == nullptr || options_.maxPrinciple || options_.totals;
   const LoanInputs inputs = ReadInputs(read, [this](const char* text) { warnings_.Add(text); }, LoanInputs{},
                                        valuesRead ? 0 : FieldBit(Field::Interest) | FieldBit(Field::Term));
-  const FigureTexts texts =
-      TextsOf(probe.slot != nullptr ? ComputeFigures(inputs, terms_->Of(probe)) : ComputeFigures(inputs));
+  const LoanFigures figures =
+      probe.slot != nullptr ? ComputeFigures(inputs, terms_->Of(probe)) : ComputeFigures(inputs);
+  const FigureTexts texts = TextsOf(figures);
   if (texts.warning != nullptr) warnings_.Add(texts.warning);
   char maxPrinciple[kCentsTextSize];
   if (options_.maxPrinciple) MaxPrincipleText(inputs, maxPrinciple);
   if (options_.totals) {
-    LoanTotals(inputs, totals_);
+    LoanTotals(inputs, figures, totals_);
     if (!totals_.refusal.empty()) warnings_.Add(totals_.refusal);
   }
   out_.Results({true, {texts.totaltxt, FigureLength(texts.totaltxt)},

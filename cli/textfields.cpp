@@ -157,10 +157,9 @@ void MaxPrincipleText(const LoanInputs& in, char* out) {
   }
 }
 
-void LoanTotals(const LoanInputs& in, LoanTotalsText& out) {
+void LoanTotals(const LoanInputs& in, const LoanFigures& figures, LoanTotalsText& out) {
   out.share[0] = out.totalPaid[0] = out.totalInterest[0] = '\0';
   out.refusal.clear();
-  const LoanFigures figures = ComputeFigures(in);
   if (figures.verdict == Verdict::kNone) return;
   FormatSharePercent(figures.percentnum, out.share);
   const ScheduleTotals totals = BuildSchedule(in, nullptr);

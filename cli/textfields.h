@@ -76,7 +76,9 @@ struct LoanTotalsText {
   char totalInterest[kSignedCentsTextSize];
   std::string refusal;
 };
-void LoanTotals(const LoanInputs& in, LoanTotalsText& out);
+// `figures` are ComputeFigures(in), where the caller has them already.
+void LoanTotals(const LoanInputs& in, const LoanFigures& figures, LoanTotalsText& out);
+inline void LoanTotals(const LoanInputs& in, LoanTotalsText& out) { LoanTotals(in, ComputeFigures(in), out); }
 
 // Texts in the order they came: joined with '|', as a CSV cell holds them,
 // and one by one, as a JSON array lists them. Clear keeps the capacity.
