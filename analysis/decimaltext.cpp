@@ -514,18 +514,19 @@ template <typename Digits>
 }
 
 // Each count of digits takes a copy of the same steps: 7, the count every
-// figure is written with, has one with the count known, which folds its
-// tables and shifts to constants (4 %); up to 8 the text fits in a ShortText
-// and beyond in a LongText. Each copy keeps to the registers a call may
-// change and saves none on entry (BM_Format7_FormatSignificant).
-[[gnu::noinline]] char* FormatSeven(double value, char* out) noexcept { return FormatDigits<std::uint64_t>(value, 7, out); }
-[[gnu::noinline]] char* FormatShort(double value, int precision, char* out) noexcept {
-  return FormatDigits<std::uint64_t>(value, precision, out);
-}
+// figure is written with, has FormatSignificant's own, with the count known,
+// which folds its tables and shifts to constants (4 %, and 1 % more for no
+// call between); up to 8 the text fits in a ShortText and beyond in a
+// LongText. Each copy keeps to the registers a call may change and saves
+// none on entry (BM_Format7_FormatSignificant).
 [[gnu::noinline]] char* FormatLong(double value, int precision, char* out) noexcept {
   return FormatDigits<LongText>(value, precision, out);
 }
-
+[[gnu::noinline]] char* FormatOtherCounts(double value, int digits, char* out) noexcept {
+  const int precision = digits < 1 ? 1 : digits > kMaxDigits ? kMaxDigits : digits;
+  if (precision <= 8) return FormatDigits<std::uint64_t>(value, precision, out);
+  return FormatLong(value, precision, out);
+}
 }  // namespace
 
 inline namespace QUELBOR_EXTENDED_NAMESPACE {
@@ -547,10 +548,8 @@ double ParseDecimal(const char* text, std::size_t length) noexcept {
 }
 
 char* FormatSignificant(double value, int digits, char* out) noexcept {
-  if (digits == 7) return FormatSeven(value, out);
-  const int precision = digits < 1 ? 1 : digits > kMaxDigits ? kMaxDigits : digits;
-  if (precision <= 8) return FormatShort(value, precision, out);
-  return FormatLong(value, precision, out);
+  if (digits != 7) return FormatOtherCounts(value, digits, out);
+  return FormatDigits<std::uint64_t>(value, 7, out);
 }
 
 }  // namespace QUELBOR_EXTENDED_NAMESPACE
