@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
 
 #include "decimaltext.h"
 #include "extended.h"
@@ -85,10 +88,16 @@ const FieldRead& ReadOf(Field field) noexcept {
 }  // namespace
 
 LoanTermsCache::LoanTermsCache() {
-  // Every slot starts as two blank texts, which are their key of zeros.
-  const double interestnum = ReadOf(Field::Interest).blankValue;
-  const double termnum = ReadOf(Field::Term).blankValue;
-  entries_.assign(std::size_t{2} << kSlotBits, Entry{0, 0, TermsOf(interestnum, termnum)});
+  // Zeros are an entry that no pair's keys match; one line more, so that
+  // the entries start on a line.
+  constexpr std::size_t kLine = alignof(Entry);
+  block_.reset(std::calloc((std::size_t{2} << kSlotBits) + 1, sizeof(Entry)));
+  if (block_ == nullptr) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(block_.get());
+  entries_ = reinterpret_cast<Entry*>((start + kLine - 1) / kLine * kLine);
+  // Default construction leaves the zeros, and writes nothing.
+  static_assert(std::is_trivially_default_constructible<Entry>::value, "an entry's zeros are its own");
+  std::uninitialized_default_construct_n(entries_, std::size_t{2} << kSlotBits);
 }
 
 void LoanTermsCache::Miss(const Probe& probe) noexcept {

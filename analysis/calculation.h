@@ -5,9 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "decimaltext.h"
 #include "extended.h"
@@ -169,6 +170,8 @@ class LoanTermsCache {
     std::string_view termText;
   };
   LoanTermsCache();
+  LoanTermsCache(const LoanTermsCache&) = delete;
+  LoanTermsCache& operator=(const LoanTermsCache&) = delete;
   Probe Look(std::string_view interestText, std::string_view termText) {
     Probe probe{nullptr, 0, 0, interestText, termText};
     if (passed_ != 0) {
@@ -212,7 +215,8 @@ class LoanTermsCache {
   unsigned passed_ = 0;
   static constexpr int kSlotBits = 13;
   // A text's counted characters as a word, the first in the low byte, and
-  // the count in the top byte; false for more than kKeyChars. Loads of
+  // the count plus 1 in the top byte, so that no text's key is the zero of
+  // an entry never filled; false for more than kKeyChars. Loads of
   // either end that overlap, so that the word is made in registers.
   static bool Key(std::string_view text, std::uint64_t& key) {
     constexpr auto kCounted = static_cast<std::size_t>(kCountedChars);
@@ -229,7 +233,7 @@ class LoanTermsCache {
     } else if (counted == 1) {
       word = static_cast<unsigned char>(bytes[0]);
     }
-    key = word | std::uint64_t{counted} << 56;
+    key = word | std::uint64_t{counted + 1} << 56;
     return true;
   }
   // The bytes at `bytes` as a number whose low byte is the first, on any host.
@@ -243,7 +247,14 @@ class LoanTermsCache {
     return word;
   }
   static void Miss(const Probe& probe) noexcept;
-  std::vector<Entry> entries_;
+  // From calloc, whose large blocks come as pages of zeros that are set
+  // up only once touched: a batch of a few rows pays for a few pages, not
+  // for the whole cache (0.4 ms a run).
+  struct Free {
+    void operator()(void* data) const noexcept { std::free(data); }
+  };
+  std::unique_ptr<void, Free> block_;
+  Entry* entries_;
 };
 
 // What a run writes for its figures: totaltxt and paymenttxt (7 significant
