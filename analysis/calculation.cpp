@@ -51,9 +51,11 @@ double WithX86DefaultNaN(double result, double x, double y) noexcept {
   return nan;
 }
 
-}  // namespace
-
-LoanTerms TermsOf(double interestnum, double termnum) noexcept {
+// TermsOf and the figures of given terms, made once into ComputeFigures(in),
+// so that the terms stay in registers there rather than going through
+// memory between two calls: 1.5% of a batch row that the cache does not
+// help (bench/batch_bench.cpp).
+[[gnu::always_inline]] inline LoanTerms TermsInline(double interestnum, double termnum) noexcept {
   LoanTerms terms{};
   // The base and the payment's numerator take the same monthly rate, rounded
   // in the same steps, so it is computed once.
@@ -75,7 +77,38 @@ LoanTerms TermsOf(double interestnum, double termnum) noexcept {
   return terms;
 }
 
-namespace {
+[[gnu::always_inline]] inline LoanFigures FiguresInline(const LoanInputs& in, const LoanTerms& terms) noexcept {
+  // The running sum stays extended and is rounded once, when stored.
+  const double totalnum = static_cast<double>(
+      Extended{in.visanum} + in.mcnum + in.carnum + in.storecr1num + in.storecr2num +
+      in.storecr3num + in.studentnum + in.childnum + in.othernum);
+
+  const double paymentnum = terms.noInterest
+                                ? static_cast<double>(Extended{in.principlenum} / terms.exponent)
+                                : static_cast<double>(terms.monthlyRate * in.principlenum / terms.denominator);
+
+  // Half-up on the magnitude: the sign of the payment is dropped here. The
+  // cents over 100 round once in double as they would twice, to the
+  // extended type and then to double: whole cents are m 2^e with m below
+  // 2^53, so over 100 they are m / 25 times a power of two; past its integer
+  // part (below 2^49) m / 25 is whole or its bits repeat with a period of 20
+  // or 4 that holds no run of ten equal bits, so the extended rounding never
+  // lands on a midpoint of two doubles.
+  const double power = std::pow(10.0, 2.0);
+  const double paymentrnd = HalfUpCents(paymentnum) / power;
+
+  const double totalmonthexp = static_cast<double>(Extended{totalnum} + paymentrnd);
+  const double percentnum = static_cast<double>(Extended{totalmonthexp} / in.incomenum);
+  Verdict verdict;
+  if (!terms.describesLoan || !std::isfinite(percentnum) || !(in.incomenum > 0)) {
+    verdict = Verdict::kNone;
+  } else if (percentnum > kIncomeShare) {
+    verdict = Verdict::kAboveShare;
+  } else {
+    verdict = Verdict::kWithinShare;
+  }
+  return {totalnum, paymentrnd, percentnum, verdict};
+}
 
 // The reading of the field, in kReadOrder.
 const FieldRead& ReadOf(Field field) noexcept {
@@ -108,42 +141,13 @@ void LoanTermsCache::Miss(const Probe& probe) noexcept {
   slot[0] = {probe.interestKey, probe.termKey, TermsOf(interestnum, termnum)};
 }
 
+LoanTerms TermsOf(double interestnum, double termnum) noexcept { return TermsInline(interestnum, termnum); }
+
 LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
-  return ComputeFigures(in, TermsOf(in.interestnum, in.termnum));
+  return FiguresInline(in, TermsInline(in.interestnum, in.termnum));
 }
 
-LoanFigures ComputeFigures(const LoanInputs& in, const LoanTerms& terms) noexcept {
-  // The running sum stays extended and is rounded once, when stored.
-  const double totalnum = static_cast<double>(
-      Extended{in.visanum} + in.mcnum + in.carnum + in.storecr1num + in.storecr2num +
-      in.storecr3num + in.studentnum + in.childnum + in.othernum);
-
-  const double paymentnum = terms.noInterest
-                                ? static_cast<double>(Extended{in.principlenum} / terms.exponent)
-                                : static_cast<double>(terms.monthlyRate * in.principlenum / terms.denominator);
-
-  // Half-up on the magnitude: the sign of the payment is dropped here. The
-  // cents over 100 round once in double as they would twice, to the
-  // extended type and then to double: whole cents are m 2^e with m below
-  // 2^53, so over 100 they are m / 25 times a power of two; past its integer
-  // part (below 2^49) m / 25 is whole or its bits repeat with a period of 20
-  // or 4 that holds no run of ten equal bits, so the extended rounding never
-  // lands on a midpoint of two doubles.
-  const double power = std::pow(10.0, 2.0);
-  const double paymentrnd = HalfUpCents(paymentnum) / power;
-
-  const double totalmonthexp = static_cast<double>(Extended{totalnum} + paymentrnd);
-  const double percentnum = static_cast<double>(Extended{totalmonthexp} / in.incomenum);
-  Verdict verdict;
-  if (!terms.describesLoan || !std::isfinite(percentnum) || !(in.incomenum > 0)) {
-    verdict = Verdict::kNone;
-  } else if (percentnum > kIncomeShare) {
-    verdict = Verdict::kAboveShare;
-  } else {
-    verdict = Verdict::kWithinShare;
-  }
-  return {totalnum, paymentrnd, percentnum, verdict};
-}
+LoanFigures ComputeFigures(const LoanInputs& in, const LoanTerms& terms) noexcept { return FiguresInline(in, terms); }
 
 Extended MonthlyRate(double interestnum) noexcept { return Extended{interestnum} / 100 / 12; }
 
