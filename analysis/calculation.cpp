@@ -133,12 +133,23 @@ LoanTermsCache::LoanTermsCache() {
   std::uninitialized_default_construct_n(entries_, std::size_t{2} << kSlotBits);
 }
 
-void LoanTermsCache::Miss(const Probe& probe) noexcept {
-  Entry* const slot = probe.slot;
-  slot[1] = slot[0];
+const LoanTerms& LoanTermsCache::Miss(const Probe& probe) noexcept {
+  // An entry never filled, in the pair's slot or else in its other one, or
+  // the first of its slot, whose pair moves to the second.
+  Entry* entry = probe.slot;
+  if (entry[0].interestKey != 0) {
+    if (entry[1].interestKey == 0) {
+      entry = &entry[1];
+    } else if (probe.other[0].interestKey == 0 || probe.other[1].interestKey == 0) {
+      entry = &probe.other[probe.other[0].interestKey == 0 ? 0 : 1];
+    } else {
+      entry[1] = entry[0];
+    }
+  }
   const double interestnum = ValueOf(ReadOf(Field::Interest), probe.interestText);
   const double termnum = ValueOf(ReadOf(Field::Term), probe.termText);
-  slot[0] = {probe.interestKey, probe.termKey, TermsOf(interestnum, termnum)};
+  *entry = {probe.interestKey, probe.termKey, TermsOf(interestnum, termnum)};
+  return entry->terms;
 }
 
 LoanTerms TermsOf(double interestnum, double termnum) noexcept { return TermsInline(interestnum, termnum); }

@@ -146,11 +146,13 @@ LoanInputs ReadInputs(ReadText&& read, WarnText&& warn, LoanInputs in = {}, unsi
 // The rates and terms of the loans met so far, by their texts, with the
 // terms they fix, for a caller that judges many loans sharing a few of each:
 // a batch's rows. On the batch bench's rows (4 800 pairs of rate and term) a
-// row takes 248 ns through it, in 1 MiB, beside 316 ns without (256 in half
-// the entries, 244 in twice as many); rows whose every rate is new take 323
-// ns, as without. Two entries a slot, each a cache line; a new pair takes
-// the first and moves the one there to the second, and a pair found in
-// either stays where it is (moving it to the first cost 6 ns a row).
+// row takes 238 ns through it, in 1 MiB, beside 307 ns without; rows whose
+// every rate is new take as long as without. Two entries a slot, each a
+// cache line, and a second slot for a pair whose own is full: a new pair
+// takes an entry never filled in either, or else the first of its own,
+// whose pair moves to the second; a pair found stays where it is (moving it
+// to the first cost 6 ns a row). Without the second slot, 47 000 of the
+// bench's million rows miss instead of 4 800, 4 ns a row.
 class LoanTermsCache {
  public:
   struct alignas(64) Entry {
@@ -164,6 +166,7 @@ class LoanTermsCache {
     // nullptr where a text has more than kKeyChars characters that count, or
     // while the cache is passed by.
     Entry* slot;
+    Entry* other;  // the slot the pair goes to where its own is full
     std::uint64_t interestKey;
     std::uint64_t termKey;
     std::string_view interestText;
@@ -173,7 +176,7 @@ class LoanTermsCache {
   LoanTermsCache(const LoanTermsCache&) = delete;
   LoanTermsCache& operator=(const LoanTermsCache&) = delete;
   Probe Look(std::string_view interestText, std::string_view termText) {
-    Probe probe{nullptr, 0, 0, interestText, termText};
+    Probe probe{nullptr, nullptr, 0, 0, interestText, termText};
     if (passed_ != 0) {
       --passed_;
       return probe;
@@ -181,10 +184,14 @@ class LoanTermsCache {
     if (!Key(interestText, probe.interestKey) || !Key(termText, probe.termKey)) return probe;
     if (++looked_ == kReview) Review();
     const std::uint64_t hash = (probe.interestKey ^ (probe.termKey * 0x9E3779B97F4A7C15u)) * 0xD6E8FEB86659FD93u;
+    constexpr std::uint64_t kSlotMask = (std::uint64_t{1} << kSlotBits) - 1;
     probe.slot = &entries_[2 * static_cast<std::size_t>(hash >> (64 - kSlotBits))];
+    probe.other = &entries_[2 * static_cast<std::size_t>((hash >> (64 - 2 * kSlotBits)) & kSlotMask)];
 #if defined(__GNUC__)
     __builtin_prefetch(probe.slot);
     __builtin_prefetch(probe.slot + 1);
+    __builtin_prefetch(probe.other);
+    __builtin_prefetch(probe.other + 1);
 #endif
     return probe;
   }
@@ -194,9 +201,11 @@ class LoanTermsCache {
     Entry* const slot = probe.slot;
     if (slot[0].interestKey == probe.interestKey && slot[0].termKey == probe.termKey) return slot[0].terms;
     if (slot[1].interestKey == probe.interestKey && slot[1].termKey == probe.termKey) return slot[1].terms;
+    Entry* const other = probe.other;
+    if (other[0].interestKey == probe.interestKey && other[0].termKey == probe.termKey) return other[0].terms;
+    if (other[1].interestKey == probe.interestKey && other[1].termKey == probe.termKey) return other[1].terms;
     ++missed_;
-    Miss(probe);
-    return slot[0].terms;
+    return Miss(probe);
   }
 
  private:
@@ -246,7 +255,7 @@ class LoanTermsCache {
 #endif
     return word;
   }
-  static void Miss(const Probe& probe) noexcept;
+  static const LoanTerms& Miss(const Probe& probe) noexcept;
   // From calloc, whose large blocks come as pages of zeros that are set
   // up only once touched: a batch of a few rows pays for a few pages, not
   // for the whole cache (0.4 ms a run).
