@@ -181,13 +181,16 @@ Reduced ReducePositive(double x) noexcept {
 }
 
 // exp(t) for |t.hi| <= 709.8 as (2^scale) (value.hi + value.lo), the value
-// within 2^-75.6 of itself for an exact t (see below); value.lo may exceed
-// half an ulp of value.hi, by far less than that error.
+// within 2^-61.5 of itself for an exact t, or 2^-75.6 when tight (see below);
+// value.lo may exceed half an ulp of value.hi, by far less than that error.
 struct ScaledDoubleDouble {
   DoubleDouble value;
   int scale;
 };
 
+// The fast phase leaves out three terms that only its rare undecided cases
+// need; tight puts them back.
+template <bool kTight>
 QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   // t = k ln2/128 + r with |r| <= ln2/256 (1 + 2^-40); k below 2^17 in size,
   // so k times the step's first two parts (36 significant bits each) is
@@ -205,14 +208,15 @@ QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   const double rh = t.hi - kd * kExpStepHi;
   const double rl = (t.lo - kd * kExpStepMid) - kd * kExpStepLo;
   // exp(r) = exp(rh) exp(rl). expm1(rh) = rh + rh^2/2 + rh^3 p(rh), p to the
-  // rh^7 term: the terms left out are below 2^-68 / 8! < 2^-83. rh^2 as rr
-  // rounded, its error left out (below 2^-53 rh^2 / 2 < 2^-71.05: the one
-  // that rules the bound, cheaper than the split that found it); rh^3 p(rh)
-  // is under 2^-28 and within 2^-50 of itself (2^-78). expm1(rl) = rl +
-  // rl^2/2 within 2^-89.
+  // rh^7 term when tight (the terms left out below 2^-68 / 8! < 2^-83), else
+  // to the rh^6 one (rh^7 / 7! < 2^-71.9). rh^2 as rr rounded, plus its
+  // error when tight (that within 2^-93), else without (below 2^-53 rh^2 / 2
+  // < 2^-71.05); rh^3 p(rh) is under 2^-28 and within 2^-50 of itself
+  // (2^-78). expm1(rl) = rl + rl^2/2 within 2^-89.
   const double rr = rh * rh;
+  const double p6 = 0x1.1111111111111p-7 + rh * 0x1.6c16c16c16c17p-10;
   const double p = (rh * rr) * ((0x1.5555555555555p-3 + rh * 0x1.5555555555555p-5) +
-                                rr * ((0x1.1111111111111p-7 + rh * 0x1.6c16c16c16c17p-10) + rr * 0x1.a01a01a01a01ap-13));
+                                rr * (kTight ? p6 + rr * 0x1.a01a01a01a01ap-13 : p6));
   // 2^(j/128) (1 + expm1(r)) = T.hi + T.hi q (q = rh + rr/2 as q.hi +
   // q.lo, exact since |rh| > rr/2; the product as below, the sum of the
   // high parts exact) and the small rest: the table within 2^-106, the sum
@@ -221,11 +225,15 @@ QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   const std::uint64_t j = static_cast<std::uint64_t>(k) & ((1u << kExpTableBits) - 1);
   const ExpTableEntry& power = kExpTable[j];
   const DoubleDouble q = FastTwoSum(rh, 0.5 * rr);
-  // T.hi q.hi = Th qh + (Th ql + Tl q.hi), each part split at its top 26
-  // bits (the table's by the table): Th qh exact, the rest (below 2^-31.4)
-  // within 2^-83.4.
-  const double qh = Trimmed(q.hi);
-  const DoubleDouble linear{power.head * qh, power.head * (q.hi - qh) + power.tail * q.hi};
+  // When tight, T.hi q.hi = Th qh + (Th ql + Tl q.hi), each part split at
+  // its top 26 bits (the table's by the table): Th qh exact, the rest (below
+  // 2^-31.4) within 2^-83.4. Else the product rounded, within 2^-53 |T.hi
+  // q.hi| < 2^-61.51 T.hi: the error that rules the fast bound.
+  DoubleDouble linear{power.hi * q.hi, 0.0};
+  if (kTight) {
+    const double qh = Trimmed(q.hi);
+    linear = {power.head * qh, power.head * (q.hi - qh) + power.tail * q.hi};
+  }
   const DoubleDouble sum = FastTwoSum(power.hi, linear.hi);
   // The rest of expm1(r): q.lo, expm1(rl) exp(rh) with
   // expm1(rh) taken as q.hi + p (what that leaves, rl q.lo and rl^2 p / 2,
@@ -233,21 +241,24 @@ QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   // join last: expm1(rl) (1 + q.hi), and p (1 + rl).
   const double onePlusQ = 1.0 + q.hi;
   const double expm1Low = rl + (0.5 * rl) * rl;
-  const double rest = (expm1Low * onePlusQ + q.lo) + (p + p * rl);
+  const double rest = kTight ? (expm1Low * onePlusQ + (q.lo + 0.5 * SquareError(rh, rr))) + (p + p * rl)
+                             : (expm1Low * onePlusQ + q.lo) + (p + p * rl);
   const double lo = (sum.lo + (linear.lo + power.lo * onePlusQ)) + power.hi * rest;
   return {{sum.hi, lo}, static_cast<int>((k - static_cast<std::int64_t>(j)) >> kExpTableBits)};
 }
 
-// The exponential of an exact t is within kExpError of itself, a factor 4
-// above the sum of the comments (2^-71.0); t = y log x adds |y| times the
+// The exponential of an exact t is within kExpError of itself, a factor 2.8
+// above the sum of the comments (2^-61.5), or kTightExpError when tight, a
+// factor 3 above theirs (2^-75.6); t = y log x adds |y| times the
 // logarithm's bound and the product's own (ExponentOf). (Measured against
 // MPFR on millions of operands: the logarithm within 2^-69.2 of itself at
 // worst.)
-constexpr double kExpError = 0x1p-69;
+constexpr double kExpError = 0x1p-60;
+constexpr double kTightExpError = 0x1p-74;
 
 // True and the nearest double of v = hi + lo in `rounded` when every value
 // within `error` of v rounds to it. The two ends are summed in double:
-// error is at least 2^-69 |hi| and twice the true error bound, which covers
+// error is at least 2^-74 |hi| and twice the true error bound, which covers
 // the rounding of lo + error (2^-53 of it, |lo| below 2^-25 |hi|), and since
 // the true value lies strictly inside the ends, an end that is a midpoint
 // rounded to even does not mislead.
@@ -674,8 +685,19 @@ Exponent ExponentOf(double y, const Logarithm& logarithm) noexcept {
 
 // The bound of exp(t)'s error, t = y log x as ExponentOf computes it:
 // exp(t + d) = exp(t) (1 + d + ...), so the errors of t add to the relative one.
+template <bool kTight>
 double ErrorBound(const ScaledDoubleDouble& power, const Exponent& exponent) noexcept {
-  return std::fabs(power.value.hi) * ((kExpError + exponent.error) * (1 + 0x1p-20));
+  return std::fabs(power.value.hi) * (((kTight ? kTightExpError : kExpError) + exponent.error) * (1 + 0x1p-20));
+}
+
+// The fast phase's undecided cases (about 1 in 140 of the calculation's)
+// once more with the tight exponential: true and the power in `rounded` when
+// its rounding test decides. t in the fast phase's normal range.
+QUELBOR_NOINLINE bool TightPow(const Exponent& exponent, double& rounded) noexcept {
+  const ScaledDoubleDouble power = ExpFast<true>(exponent.t);
+  if (!RoundIfCertain(power.value, ErrorBound<true>(power, exponent), rounded)) return false;
+  rounded *= FromBits(static_cast<std::uint64_t>(power.scale + 1023) << 52);
+  return true;
 }
 
 // The rare rest: an exact power, or one near a midpoint, underflow or
@@ -716,11 +738,12 @@ double PositivePow(double x, double y, double sign) noexcept {
   if (std::fabs(th) < 0x1p-62) return sign;
   // Results in the normal range only: exp(-708.3) > 2^-1022, exp(709.7) < 2^1024.
   if (t.hi > -708.3 && t.hi < 709.7) {
-    const ScaledDoubleDouble power = ExpFast(t);
+    const ScaledDoubleDouble power = ExpFast<false>(t);
     // Here the scale lies in [-1022, 1023] and the product is exact.
     double rounded;
-    if (RoundIfCertain(power.value, ErrorBound(power, exponent), rounded))
+    if (RoundIfCertain(power.value, ErrorBound<false>(power, exponent), rounded))
       return sign * (rounded * FromBits(static_cast<std::uint64_t>(power.scale + 1023) << 52));
+    if (TightPow(exponent, rounded)) return sign * rounded;
   }
   return sign * UndecidedPow(x, y);
 }
@@ -762,16 +785,17 @@ double SpecialPow(double x, double y) noexcept {
 
 }  // namespace
 
-PowApproximation ApproximatePow(double x, double y) noexcept {
-  // The steps of PositivePow up to its rounding test.
+PowApproximation ApproximatePow(double x, double y, bool tight) noexcept {
+  // The steps of PositivePow up to its rounding test, or TightPow's.
   const Logarithm logarithm = LogFast(ReducePositive(x));
   PowApproximation a{0.0, 0.0, 0, std::numeric_limits<double>::infinity()};
   if (!(std::fabs(y * logarithm.value.hi) < 800)) return a;
   const Exponent exponent = ExponentOf(y, logarithm);
   const DoubleDouble t = exponent.t;
   if (!(t.hi > -708.3 && t.hi < 709.7) || std::fabs(t.hi) < 0x1p-62) return a;
-  const ScaledDoubleDouble power = ExpFast(t);
-  a = {power.value.hi, power.value.lo, power.scale, ErrorBound(power, exponent)};
+  const ScaledDoubleDouble power = tight ? ExpFast<true>(t) : ExpFast<false>(t);
+  a = {power.value.hi, power.value.lo, power.scale,
+       tight ? ErrorBound<true>(power, exponent) : ErrorBound<false>(power, exponent)};
   return a;
 }
 

@@ -14,8 +14,9 @@ namespace quelbor {
 // but sqrt, whose result IEEE 754 fixes. Never throws, never allocates.
 double CorrectlyRoundedPow(double x, double y) noexcept;
 
-// What the first, fast phase of CorrectlyRoundedPow makes of x^y, for the
-// tests that hold its error bound against a reference: (hi + lo) 2^scale
+// What the first, fast phase of CorrectlyRoundedPow makes of x^y, or with
+// tight its second, which retries the first's undecided cases, for the
+// tests that hold their error bounds against a reference: (hi + lo) 2^scale
 // within error 2^scale of the exact power. For x positive and finite, not
 // 1, y finite and not 0; error is infinite where the power is not well
 // inside the normal range or too near 1 to need the phase.
@@ -25,7 +26,7 @@ struct PowApproximation {
   int scale;
   double error;
 };
-PowApproximation ApproximatePow(double x, double y) noexcept;
+PowApproximation ApproximatePow(double x, double y, bool tight) noexcept;
 
 }  // namespace quelbor
 

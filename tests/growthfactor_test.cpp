@@ -262,39 +262,41 @@ TEST(CorrectlyRoundedPow, CalculationPairsMatchMpfr) { Differential(kPairs, 1, D
 
 TEST(CorrectlyRoundedPow, RandomDoublesMatchMpfr) { Differential(kPairs, 2, DrawRandomPair); }
 
-// The rounding test is only as sound as the fast phase's error bound, and a
-// bound too small shows in a wrong rounding only rarely: the bound itself,
+// The rounding tests are only as sound as the fast phases' error bounds, and
+// a bound too small shows in a wrong rounding only rarely: each bound itself,
 // against x^y to 256 bits.
-TEST(CorrectlyRoundedPow, FastPhaseStaysWithinItsBound) {
+TEST(CorrectlyRoundedPow, FastPhasesStayWithinTheirBounds) {
   mpfr_set_emin(mpfr_get_emin_min());
   mpfr_set_emax(mpfr_get_emax_max());
   mpfr_t base, exponent, exact, approximation;
   mpfr_inits2(256, base, exponent, exact, approximation, static_cast<mpfr_ptr>(nullptr));
-  std::mt19937_64 random(3);
-  int checked = 0;
-  double worst = 0;
-  for (int i = 0; i < 200000; ++i) {
-    double x, y;
-    (i % 2 == 0 ? DrawCalculationPair : DrawRandomPair)(random, x, y);
-    x = std::fabs(x);
-    if (x == 1 || y == 0 || !std::isfinite(x) || !std::isfinite(y)) continue;
-    const quelbor::PowApproximation fast = quelbor::ApproximatePow(x, y);
-    if (!std::isfinite(fast.error)) continue;
-    mpfr_set_d(base, x, MPFR_RNDN);
-    mpfr_set_d(exponent, y, MPFR_RNDN);
-    mpfr_pow(exact, base, exponent, MPFR_RNDN);
-    mpfr_mul_2si(exact, exact, -fast.scale, MPFR_RNDN);
-    mpfr_set_d(approximation, fast.hi, MPFR_RNDN);
-    mpfr_add_d(approximation, approximation, fast.lo, MPFR_RNDN);  // exact at 256 bits
-    mpfr_sub(approximation, approximation, exact, MPFR_RNDN);
-    const double error = std::fabs(mpfr_get_d(approximation, MPFR_RNDN));
-    ASSERT_LT(error, fast.error) << "pow(" << std::hexfloat << x << ", " << y << ")";
-    worst = std::max(worst, error / fast.error);
-    ++checked;
+  for (const bool tight : {false, true}) {
+    std::mt19937_64 random(3);
+    int checked = 0;
+    double worst = 0;
+    for (int i = 0; i < 200000; ++i) {
+      double x, y;
+      (i % 2 == 0 ? DrawCalculationPair : DrawRandomPair)(random, x, y);
+      x = std::fabs(x);
+      if (x == 1 || y == 0 || !std::isfinite(x) || !std::isfinite(y)) continue;
+      const quelbor::PowApproximation fast = quelbor::ApproximatePow(x, y, tight);
+      if (!std::isfinite(fast.error)) continue;
+      mpfr_set_d(base, x, MPFR_RNDN);
+      mpfr_set_d(exponent, y, MPFR_RNDN);
+      mpfr_pow(exact, base, exponent, MPFR_RNDN);
+      mpfr_mul_2si(exact, exact, -fast.scale, MPFR_RNDN);
+      mpfr_set_d(approximation, fast.hi, MPFR_RNDN);
+      mpfr_add_d(approximation, approximation, fast.lo, MPFR_RNDN);  // exact at 256 bits
+      mpfr_sub(approximation, approximation, exact, MPFR_RNDN);
+      const double error = std::fabs(mpfr_get_d(approximation, MPFR_RNDN));
+      ASSERT_LT(error, fast.error) << (tight ? "tight " : "") << "pow(" << std::hexfloat << x << ", " << y << ")";
+      worst = std::max(worst, error / fast.error);
+      ++checked;
+    }
+    EXPECT_GT(checked, 100000);
+    std::printf("%s phase within %.3g of its bound at worst, on %d pairs\n", tight ? "tight" : "fast", worst, checked);
   }
   mpfr_clears(base, exponent, exact, approximation, static_cast<mpfr_ptr>(nullptr));
-  EXPECT_GT(checked, 100000);
-  std::printf("fast phase within %.3g of its bound at worst, on %d pairs\n", worst, checked);
 }
 
 }  // namespace
