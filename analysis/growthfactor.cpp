@@ -595,7 +595,11 @@ double AccuratePow(double y, const Reduced& reduced, DoubleDouble startLogm) noe
   // |y| < 2^yBits
   const int yBits = std::max(0, std::ilogb(y) + 1);
   Rounded best{0.0, false};
-  for (int fraction = 4; fraction <= kMaxFractionLimbs; fraction *= 2) {
+  // A precision too short for its bracket to be tested (see 5.) is skipped,
+  // not evaluated for nothing: for a large y the first ones are.
+  int first = 4;
+  while (first < kMaxFractionLimbs && 32 * first - (yBits + Halvings(first) + 24) <= 64) first *= 2;
+  for (int fraction = first; fraction <= kMaxFractionLimbs; fraction *= 2) {
     const int precision = 32 * fraction;
     const int halvings = Halvings(fraction);
     // 1. log m by Newton's step l + m exp(-l) - 1, whose error d becomes
