@@ -413,6 +413,9 @@ inline Unpacked DividedByTen(Unpacked s) noexcept {
   return {quotient, s.exponent - up, false};
 }
 
+template <typename Digits>
+char* WriteRounded(std::uint64_t rounded, int decimalExponent, int precision, bool negative, char* out) noexcept;
+
 // Steps 4 to 6 for the scaled value s: the correction, the digits and the form.
 template <typename Digits>
 [[gnu::always_inline]] inline char* FinishText(Unpacked scaled, int decimalExponent, int precision, bool negative,
@@ -433,10 +436,18 @@ template <typename Digits>
     --decimalExponent;
   }
 
-  // 5. The digits: 1 <= s < 10^18 < 2^60, so the shift is from 4 to 63. A
-  // carry to 10^kept becomes "1000..." one place up.
+  // 5. The digits: 1 <= s < 10^18 < 2^60, so the shift is from 4 to 63.
   const int point = soft::kBias + 63 - scaled.exponent;
-  std::uint64_t rounded = soft::RoundHalfEven(scaled.significand >> point, scaled.significand << (64 - point));
+  const std::uint64_t rounded = soft::RoundHalfEven(scaled.significand >> point, scaled.significand << (64 - point));
+  return WriteRounded<Digits>(rounded, decimalExponent, precision, negative, out);
+}
+
+// Steps 5 and 6 from s rounded to a whole number: a carry to 10^kept
+// becomes "1000..." one place up.
+template <typename Digits>
+[[gnu::always_inline]] inline char* WriteRounded(std::uint64_t rounded, int decimalExponent, int precision, bool negative,
+                                                 char* out) noexcept {
+  const int kept = precision < kComputedDigits ? precision : kComputedDigits;
   if (rounded == kIntegerPowers.value[kept]) {
     rounded = kIntegerPowers.value[kept - 1];
     ++decimalExponent;
@@ -481,8 +492,11 @@ template <typename Digits, bool kDivided = false>
   int binaryExponent = biasedExponent - 1023;
   std::uint64_t significand = fraction | (std::uint64_t{1} << 52);
   if (biasedExponent == 0) {
-    binaryExponent = -1022;
-    for (significand = fraction; (significand >> 52) == 0; significand <<= 1) --binaryExponent;
+    // A subnormal, brought up to bit 52 in one shift: one place a step took
+    // up to 52 dependent steps (BM_Format7Shaped_FormatSignificant).
+    const int up = __builtin_clzll(fraction) - 11;
+    significand = fraction << up;
+    binaryExponent = -1022 - up;
   }
   const int leadingBits = static_cast<int>((significand >> 45) & 0x7f);
   const std::int32_t sum = 19728 * binaryExponent + 154 * leadingBits;
@@ -505,7 +519,28 @@ template <typename Digits, bool kDivided = false>
   // of their own, called last with the arguments as they came, so that the
   // common path passes nothing on the stack (BM_Format7_FormatSignificant, 1 %).
   if (scale < 0) return FormatDivided<Digits>(value, precision, out);
-  return FinishText<Digits>(Times(magnitude, quelbor::kPowersOfTen[scale]), decimalExponent, precision, negative, out);
+  const quelbor::ExtendedBits power = quelbor::kPowersOfTen[scale];
+  if (kept >= 3 && kept <= 8) {
+    // Most values round once, straight from the product's upper word: the
+    // rounding to 64 bits moves the product by half a unit of its last place
+    // at most, half a unit of the upper word or less, so the two roundings
+    // can differ from one only where the bits below the point in that word
+    // are a half or one unit short of it. Those, and estimates one off, take
+    // the steps in full; up to 8 digits the point stays inside the word
+    // (BM_Format7_FormatSignificant, 287 to 257-262 ns).
+    std::uint64_t high, low;
+    soft::MultiplyFull(magnitude.significand, power.significand, high, low);
+    const int point = 2 * soft::kBias + 62 - magnitude.exponent - soft::Exponent(power);  // 33 to 60
+    const std::uint64_t whole = high >> point;
+    const std::uint64_t below = high << (64 - point);
+    // below + unit - half is 0 or one unit for those two, and beyond one unit for every other.
+    const std::uint64_t unit = std::uint64_t{1} << (64 - point);
+    if (whole >= kIntegerPowers.value[kept - 1] && whole < kIntegerPowers.value[kept] &&
+        below + unit - soft::kIntegerBit > unit) {
+      return WriteRounded<Digits>(whole + (below >> 63), decimalExponent, precision, negative, out);
+    }
+  }
+  return FinishText<Digits>(Times(magnitude, power), decimalExponent, precision, negative, out);
 }
 
 template <typename Digits>

@@ -605,15 +605,17 @@ TEST(FormatSignificant, ChoosesTheDigitsOfTheExtendedSteps) {
   std::uniform_int_distribution<std::int64_t> cents(1, 100000000000);
   for (int run = 0; run < kRandomRuns / 4; ++run) {
     const int digits = 1 + run % 18;
-    // Any double; an amount; a double next to a decimal midpoint, where the
-    // roundings decide; and one next to a power of ten, where the estimate
-    // is off and the correction by 10 rounds again.
+    // Any double; an amount; the double closest to a decimal midpoint and
+    // one next to it, where the roundings decide; and one next to a power of
+    // ten, where the estimate is off and the correction by 10 rounds again.
     ExpectExtendedSteps(RandomFinite(random), digits);
     ExpectExtendedSteps(static_cast<double>(cents(random)) / 100, digits);
     std::string midpoint = std::to_string(1 + random() % 9);
     for (int i = 1; i < digits; ++i) midpoint += static_cast<char>('0' + random() % 10);
     midpoint += "5e" + std::to_string(exponent(random));
-    const double nearMidpoint = std::nextafter(std::strtod(midpoint.c_str(), nullptr), run % 3 == 0 ? 0.0 : kInfinity);
+    const double closestToMidpoint = std::strtod(midpoint.c_str(), nullptr);
+    const double nearMidpoint = std::nextafter(closestToMidpoint, run % 3 == 0 ? 0.0 : kInfinity);
+    if (std::isnormal(closestToMidpoint)) ExpectExtendedSteps(closestToMidpoint, digits);
     if (std::isnormal(nearMidpoint)) ExpectExtendedSteps(nearMidpoint, digits);
     const double nearPower = std::strtod(("1e" + std::to_string(exponent(random))).c_str(), nullptr);
     if (std::isnormal(nearPower)) {
