@@ -45,6 +45,7 @@
 #include "calculation.h"
 #include "csvwriter.h"
 #include "jsonwriter.h"
+#include "loanterms.h"
 #include "maxprinciple.h"
 #include "textfields.h"
 

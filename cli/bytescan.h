@@ -7,16 +7,26 @@
 
 namespace quelbor {
 
-// Eight bytes of text in a word whose lowest byte is the first, whatever the
+// The bytes of text in a word whose lowest byte is the first, whatever the
 // host's byte order.
-inline std::uint64_t LoadWord(const char* text) noexcept {
-  std::uint64_t word;
+template <typename Word>
+inline Word LoadLowFirst(const char* text) noexcept {
+  Word word;
   std::memcpy(&word, text, sizeof word);
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  word = __builtin_bswap64(word);
+  if constexpr (sizeof word == 8) {
+    word = __builtin_bswap64(word);
+  } else if constexpr (sizeof word == 4) {
+    word = __builtin_bswap32(word);
+  } else if constexpr (sizeof word == 2) {
+    word = __builtin_bswap16(word);
+  }
 #endif
   return word;
 }
+
+// Eight bytes of text as a word, the first in the lowest byte.
+inline std::uint64_t LoadWord(const char* text) noexcept { return LoadLowFirst<std::uint64_t>(text); }
 
 // Bit 7 of each byte of the result is set exactly where that byte of `word`
 // is `byte`: no carry crosses from one byte to the next.

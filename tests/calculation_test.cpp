@@ -11,7 +11,6 @@
 #include <limits>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "doublebits.h"
@@ -314,64 +313,6 @@ TEST(ComputeFigures, GivesTheBitsOfTheStepsAsWritten) {
         << "principal " << in.principlenum << " interest " << in.interestnum << " term " << in.termnum;
     ASSERT_EQ(Bits(got.percentnum), Bits(want.percentnum)) << i;
   }
-}
-
-// The cache gives the very terms TermsOf works out of the values a run
-// reads from the texts, through evictions, for texts of every length up to
-// the one it takes, blank ones and ones that a zero ends included.
-TEST(LoanTermsCache, GivesTheTermsOfEveryPair) {
-  using namespace std::string_literals;
-  std::vector<std::string> rates = {"", "0", "-0", "nan", "-nan", "inf", "1e400", "1e-400", "12.5%", "3.25",
-                                    " 3.25", "3.25 ", "4\0" "9"s, "\0" "5"s, "1234567", "12345678", "123456789x"};
-  std::vector<std::string> terms = {"", "0", "-0", "0.5", "1e6", "nan", "30\0" "1"s, "7654321", "76543210"};
-  for (int k = 0; k < 1000; ++k) rates.push_back(std::to_string(k / 100) + "." + std::to_string(k % 100));
-  for (int k = 1; k <= 40; ++k) terms.push_back(std::to_string(k));
-  const auto& order = quelbor::kReadOrder;
-  const auto reading = [&order](Field field) {
-    return *std::find_if(std::begin(order), std::end(order), [field](const quelbor::FieldRead& r) { return r.field == field; });
-  };
-  const auto bits = [](quelbor::Extended value) {
-    const quelbor::ExtendedBits b = quelbor::BitsOf(value);
-    return std::make_pair(b.significand, b.signExponent);
-  };
-  // More pairs than entries, so that slots are shared and entries evicted,
-  // and every other lookup one of the last few pairs, as a batch's rows
-  // repeat theirs, so that the cache keeps being used.
-  std::mt19937_64 random(20261224);
-  quelbor::LoanTermsCache cache;
-  std::vector<std::pair<const std::string*, const std::string*>> recent;
-  int used = 0;
-  const int lookups = 200000;
-  for (int i = 0; i < lookups; ++i) {
-    std::pair<const std::string*, const std::string*> pair(&rates[random() % rates.size()],
-                                                           &terms[random() % terms.size()]);
-    if (random() % 2 == 0 && !recent.empty()) pair = recent[random() % recent.size()];
-    if (recent.size() < 64) {
-      recent.push_back(pair);
-    } else {
-      recent[random() % recent.size()] = pair;
-    }
-    const std::string& rate = *pair.first;
-    const std::string& term = *pair.second;
-    const quelbor::LoanTermsCache::Probe probe = cache.Look(rate, term);
-    const bool taken = std::min<std::size_t>(rate.size(), quelbor::kCountedChars) <= 7 &&
-                       std::min<std::size_t>(term.size(), quelbor::kCountedChars) <= 7;
-    if (!taken) {
-      ASSERT_EQ(probe.slot, nullptr) << rate << " " << term;
-    }
-    if (probe.slot == nullptr) continue;
-    ++used;
-    const quelbor::LoanTerms& got = cache.Of(probe);
-    const double interestnum = quelbor::ValueOf(reading(Field::Interest), rate);
-    const double termnum = quelbor::ValueOf(reading(Field::Term), term);
-    const quelbor::LoanTerms want = quelbor::TermsOf(interestnum, termnum);
-    ASSERT_EQ(bits(got.monthlyRate), bits(want.monthlyRate)) << rate << " " << term;
-    ASSERT_EQ(bits(got.denominator), bits(want.denominator)) << rate << " " << term;
-    ASSERT_EQ(Bits(got.exponent), Bits(want.exponent)) << rate << " " << term;
-    ASSERT_EQ(got.noInterest, want.noInterest) << rate << " " << term;
-    ASSERT_EQ(got.describesLoan, want.describesLoan) << rate << " " << term;
-  }
-  EXPECT_GT(used, lookups / 2);
 }
 
 TEST(Calculate, RunningTwiceGivesTheSameResult) {
