@@ -75,6 +75,12 @@ std::size_t FigureLength(const char (&text)[sizeof FigureTexts::totaltxt]) {
                     : 8 + static_cast<std::size_t>(FirstMarked(FirstBelow(LoadWord(text + 8), 1)));
 }
 
+// A plain line's cell whose start is `start[0]`: it ends at the comma or
+// line end one byte before the next cell's start.
+std::string_view CellFrom(const char* const* start) {
+  return {start[0], static_cast<std::size_t>(start[1] - 1 - start[0])};
+}
+
 // Spaces and tabs at either end belong to the cell: libcsv would strip them.
 int NothingIsSpace(unsigned char) { return 0; }
 
@@ -256,8 +262,8 @@ class Batch {
   // The text of a field whose column the current row reaches.
   CellText TextOf(int field) const {
     if (!cellsInLine_) return fieldTexts_[field];
-    const char* const* const start = &cellStarts_[fieldColumn_[field]];
-    return {start[0], static_cast<std::size_t>(start[1] - 1 - start[0])};
+    const std::string_view cell = CellFrom(&cellStarts_[fieldColumn_[field]]);
+    return {cell.data(), cell.size()};
   }
   TextList warnings_;      // the current row's, or --strict's reasons
   bool refusedAny_ = false;
@@ -406,10 +412,7 @@ void Batch::WriteResults(std::size_t cells) {
     }
   }
   if (cellsInLine_ && cells == columnField_.size()) {
-    return WriteFigures([this](Field field, char*) {
-      const char* const* const start = fieldStarts_[static_cast<int>(field)];
-      return std::string_view(start[0], static_cast<std::size_t>(start[1] - 1 - start[0]));
-    });
+    return WriteFigures([this](Field field, char*) { return CellFrom(fieldStarts_[static_cast<int>(field)]); });
   }
   WriteFigures([this, cells](Field field, char*) {
     const int index = static_cast<int>(field);
@@ -563,11 +566,8 @@ const char* Batch::PlainRow(const char* line, const char* end) {
   if (length == 0) return next;
   *++nextStart = lineEnd + 1;  // as if a comma ended the last cell
   const auto cells = static_cast<std::size_t>(nextStart - starts);
-  const auto cellAt = [starts](std::size_t column) {
-    return std::string_view(starts[column], static_cast<std::size_t>(starts[column + 1] - 1 - starts[column]));
-  };
   if (spaced || !out_.JoinedCells(std::string_view(line, length))) {
-    for (std::size_t column = 0; column < cells; ++column) out_.Cell(cellAt(column));
+    for (std::size_t column = 0; column < cells; ++column) out_.Cell(CellFrom(starts + column));
   }
   cellsInLine_ = true;
   EndCells(cells);
