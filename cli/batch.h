@@ -50,7 +50,7 @@ struct RunOptions {
   bool omitHeader = false;
   // Threads that calculate a batch: 1 reads, calculates and writes on one,
   // more split the input into blocks of rows, calculated side by side and
-  // written in input order.
+  // written in input order, with the same output, message and status.
   unsigned jobs = 1;
   // The most bytes of input one read takes, and the size of the blocks the
   // threads are handed.
@@ -61,8 +61,8 @@ struct RunOptions {
 unsigned AvailableCores();
 
 // A signal handler sets this (to the signal's number) to end a batch early:
-// the batch stops reading, writes the rows it has completed, and returns
-// kExitBadInput without a message.
+// the batch stops reading, answers and writes every whole row read, and
+// returns kExitBadInput without a message.
 extern volatile std::sig_atomic_t gBatchStop;
 
 // Reads CSV from `input` (a file descriptor) and writes each row with total,

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "rowcut.h"
+
 namespace quelbor {
 namespace {
 
@@ -14,19 +16,8 @@ constexpr ByteSet kQuoteAtEdge(" \t");
 }  // namespace
 
 // Every line break inside a cell is quoted and every quote in a cell
-// doubled, so a line feed outside quotes ends a row.
-std::size_t CsvRowWriter::WholeRows(const char* data, std::size_t size) const {
-  bool quoted = false;
-  std::size_t rows = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (data[i] == '"') {
-      quoted = !quoted;
-    } else if (data[i] == '\n' && !quoted) {
-      rows = i + 1;
-    }
-  }
-  return rows;
-}
+// doubled, so a line end outside quotes ends a row.
+std::size_t CsvRowWriter::WholeRows(const char* data, std::size_t size) const { return WholeCsvRows(data, size); }
 
 std::string CsvRowWriter::Header(const std::vector<std::string>& names,
                                  const std::vector<const char*>& resultColumns) {
