@@ -79,6 +79,7 @@ void CsvReader::StartBlock(bool afterCr) noexcept {
   rowBytes_ = 0;
   fed_ = 0;
   rowOffset_ = 0;
+  quoted_ = parser_ != nullptr && parser_->quoted != 0;
 }
 
 void CsvReader::FailAt(std::uint64_t line, std::string_view message) {
@@ -142,7 +143,8 @@ void CsvReader::OnRowEnd(int terminator, void* self) {
 
 bool CsvReader::ParseWithin(const char* data, std::size_t length) {
   const std::size_t parsed = csv_parse(parser_.get(), data, length, OnCell, OnRowEnd, this);
-  if (failed_ || handler_.Stopped()) return false;
+  quoted_ = parser_->quoted != 0;
+  if (failed_ || stopped_) return false;
   if (parsed < length) {
     if (csv_error(parser_.get()) != CSV_EPARSE) {
       FailOutOfMemory();
@@ -193,12 +195,6 @@ bool CsvReader::Parse(const char* data, std::size_t length, bool endsLine) {
   return true;
 }
 
-bool CsvReader::AtRowStart() const {
-  // libcsv is at a row's start exactly when its last byte ended a line
-  // outside quotes.
-  return atLineStart_ && columns_ != 0 && fedLineEnd_ && parser_->quoted == 0;
-}
-
 void CsvReader::FeedPieces(const char* data, std::size_t size) {
   feedStart_ = data;
   const char* next = data;
@@ -209,16 +205,19 @@ void CsvReader::FeedPieces(const char* data, std::size_t size) {
   }
   crEnded_ = end[-1] == '\r';
   const char* lineFeed = static_cast<const char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
-  while (next < end && !failed_ && !handler_.Stopped()) {
+  while (next < end && !failed_ && !stopped_) {
+    // Plain lines one after another, most often to the input's end; a row
+    // leaves the reader at a row's start.
     if (AtRowStart()) {
-      const PlainLine plain = ReadPlainLine(next, end, cellStarts_.data(), columns_);
-      if (plain.next != nullptr && plain.length <= maxRowBytes_) {
+      for (;;) {
+        const PlainLine plain = ReadPlainLine(next, end, cellStarts_.data(), columns_);
+        if (plain.next == nullptr || plain.length > maxRowBytes_) break;
         rowLine_ = line_++;
         rowOffset_ = fed_ + static_cast<std::size_t>(next - data);
         // An empty line is no row.
         if (plain.length != 0) handler_.PlainRow(cellStarts_.data(), plain.cells, {next, plain.length}, plain.spaced);
         next = plain.next;
-        continue;
+        if (next == end || failed_ || stopped_) return;
       }
     }
     bool endsLine = false;
@@ -239,7 +238,7 @@ void CsvReader::Feed(const char* data, std::size_t size) noexcept {
 }
 
 void CsvReader::EndInput() noexcept {
-  if (failed_ || handler_.Stopped()) return;
+  if (failed_ || stopped_) return;
   try {
     if (csv_fini(parser_.get(), OnCell, OnRowEnd, this) != 0 && !failed_) {
       const bool openedHere = !atLineStart_ && (!lineStartedQuoted_ || events_ != lineEvents_);

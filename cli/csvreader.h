@@ -26,8 +26,6 @@ class RowHandler {
   virtual void RowEnd(int terminator) = 0;
   // A plain line's row, as ReadPlainLine left it in `starts`.
   virtual void PlainRow(const char* const* starts, std::size_t cells, std::string_view line, bool spaced) = 0;
-  // True once the rows can go nowhere (the output failed).
-  virtual bool Stopped() const = 0;
 };
 
 // The first fault of the input, in input order.
@@ -75,6 +73,8 @@ class CsvReader {
   void FailInput(std::string_view message) { FailAt(0, message); }
   void FailOutOfMemory() noexcept;
   bool Failed() const { return failed_; }
+  // The rows can go nowhere (the output failed): reading ends, no fault.
+  void Stop() { stopped_ = true; }
   const InputFault& Fault() const { return fault_; }
 
   // Lines ended so far.
@@ -93,7 +93,9 @@ class CsvReader {
   // Feeds libcsv, the row bound aside.
   bool ParseWithin(const char* data, std::size_t length);
   void FailTooLong();
-  bool AtRowStart() const;
+  // libcsv is at a row's start exactly when its last byte ended a line
+  // outside quotes.
+  bool AtRowStart() const { return atLineStart_ && columns_ != 0 && fedLineEnd_ && !quoted_; }
 
   RowHandler& handler_;
   std::size_t maxRowBytes_;
@@ -111,12 +113,14 @@ class CsvReader {
   bool atLineStart_ = true;
   bool crEnded_ = false;         // the last input fed ended in CR, which ended a line
   bool fedLineEnd_ = true;       // libcsv's last byte was a line end, or it has had none
+  bool quoted_ = false;          // libcsv is inside a quoted cell
   std::size_t rowBytes_ = 0;     // of the current row, before the piece now parsed
   std::size_t fed_ = 0;          // bytes fed since StartBlock, before the current call
   const char* feedStart_ = nullptr;  // the current call's first byte
   std::size_t rowOffset_ = 0;    // where the current row began, as fed_ counts
 
   bool failed_ = false;
+  bool stopped_ = false;
   InputFault fault_;
 };
 

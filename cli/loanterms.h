@@ -43,6 +43,11 @@ class LoanTermsCache {
     std::string_view interestText;
     std::string_view termText;
   };
+  // Where more than 7 in 8 of kReview pairs were new, the next kPass pass
+  // the cache by: a miss costs more than the terms alone. A batch's first
+  // rows, new pairs as they are, stay below (2 in 3 on the bench's rows).
+  static constexpr unsigned kReview = 4096;
+  static constexpr unsigned kPass = 1u << 20;
   LoanTermsCache();
   LoanTermsCache(const LoanTermsCache&) = delete;
   LoanTermsCache& operator=(const LoanTermsCache&) = delete;
@@ -81,11 +86,6 @@ class LoanTermsCache {
 
  private:
   static constexpr std::size_t kKeyChars = 7;
-  // Where more than 7 in 8 of kReview pairs were new, the next kPass pass
-  // the cache by: a miss costs more than the terms alone. A batch's first
-  // rows, new pairs as they are, stay below (2 in 3 on the bench's rows).
-  static constexpr unsigned kReview = 4096;
-  static constexpr unsigned kPass = 1u << 20;
   void Review() noexcept {
     if (8 * missed_ > 7 * kReview) passed_ = kPass;
     looked_ = missed_ = 0;

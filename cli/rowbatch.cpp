@@ -275,6 +275,7 @@ void Batch::EndCells(std::size_t cells) {
   for (std::size_t column = cells; column < header_->columnField.size(); ++column) out_.Cell({});
   WriteResults(cells);
   out_.EndRow();
+  if (out_.Failed()) reader_.Stop();
 }
 
 void Batch::ReadAll(int input, bool atStart) {

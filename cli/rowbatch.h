@@ -87,7 +87,6 @@ class Batch : private RowHandler {
   void Cell(std::string_view cell) override;
   void RowEnd(int terminator) override;
   void PlainRow(const char* const* starts, std::size_t cells, std::string_view line, bool spaced) override;
-  bool Stopped() const override { return stopped_ || out_.Failed(); }
 
   // The cells that are no row's, out of line, so that the path every other
   // cell takes needs no stack frame (bench/batch_bench.cpp).

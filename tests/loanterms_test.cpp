@@ -72,4 +72,37 @@ TEST(LoanTermsCache, GivesTheTermsOfEveryPair) {
   EXPECT_GT(used, lookups / 2);
 }
 
+// A run of new pairs passes the cache by for kPass lookups, each then the
+// batch's to work out (a null slot), and the cache is taken again after it.
+TEST(LoanTermsCache, PassesByAfterARunOfNewPairs) {
+  using Cache = quelbor::LoanTermsCache;
+  Cache cache;
+  // Every pair new: each review finds all of them missed.
+  unsigned pair = 0;
+  const auto newPair = [&pair] {
+    ++pair;
+    return std::make_pair(std::to_string(pair % 10000), std::to_string(pair / 10000 + 1));
+  };
+  for (unsigned i = 0; i < Cache::kReview - 1; ++i) {
+    const auto texts = newPair();
+    const Cache::Probe probe = cache.Look(texts.first, texts.second);
+    ASSERT_NE(probe.slot, nullptr) << i;
+    cache.Of(probe);
+  }
+  // The review that comes with the next lookup turns the cache off from
+  // the lookup after it.
+  const auto last = newPair();
+  const Cache::Probe reviewed = cache.Look(last.first, last.second);
+  ASSERT_NE(reviewed.slot, nullptr);
+  cache.Of(reviewed);
+  for (unsigned i = 0; i < Cache::kPass; ++i) {
+    const Cache::Probe probe = cache.Look("8", "5");
+    ASSERT_EQ(probe.slot, nullptr) << i;
+  }
+  const Cache::Probe again = cache.Look("8", "5");
+  ASSERT_NE(again.slot, nullptr);
+  const quelbor::LoanTerms& terms = cache.Of(again);
+  EXPECT_EQ(Bits(terms.exponent), Bits(60.0));
+}
+
 }  // namespace
