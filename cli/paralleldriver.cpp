@@ -30,8 +30,6 @@
 #include <string_view>
 #include <vector>
 
-#include "csvwriter.h"
-#include "jsonwriter.h"
 #include "loanterms.h"
 #include "rowbatch.h"
 #include "rowcut.h"
@@ -148,7 +146,6 @@ class Driver {
   int input_;
   RowSink& output_;
   RunOptions options_;
-  std::unique_ptr<RowWriter> writer_;
   // The header's batch, on this thread; it goes on alone where memory or
   // threads run short.
   std::unique_ptr<Batch> head_;
@@ -378,8 +375,7 @@ void Driver::StopThreads() {
 ExitStatus Driver::GoOnAlone() {
   // Every block read is written: the rest is this thread's, from the
   // input read after them.
-  writer_->Flush();
-  if (Batch::ReportOutputFault(*writer_)) return kExitBadInput;
+  if (head_->ReportOutputFault()) return kExitBadInput;
   StopThreads();
   const ExitStatus status = head_->RunRest(lineOffset_, refusedAny_, nextAfterCr_, {pending_}, input_, false);
   if (status != kExitOk && status != kExitRefused) return status;
@@ -389,8 +385,7 @@ ExitStatus Driver::GoOnAlone() {
 ExitStatus Driver::GoOnAlone(const Block& failed) {
   // Everything before the row is written; the threads and what they held
   // go, and this thread tries the row again with the memory there is.
-  writer_->Flush();
-  if (Batch::ReportOutputFault(*writer_)) return kExitBadInput;
+  if (head_->ReportOutputFault()) return kExitBadInput;
   std::vector<std::unique_ptr<Block>> rest;
   while (!blocks_.empty()) {
     rest.push_back(std::move(blocks_.front()));
@@ -415,8 +410,7 @@ ExitStatus Driver::GoOnAlone(const Block& failed) {
 }
 
 ExitStatus Driver::Finish(const Block* ending, ExitStatus rows) {
-  writer_->Flush();
-  if (Batch::ReportOutputFault(*writer_)) return kExitBadInput;
+  if (head_->ReportOutputFault()) return kExitBadInput;
   if (ending != nullptr) {
     PrintInputFault(options_.inputName, ending->fault, lineOffset_);
     return kExitBadInput;
@@ -433,8 +427,6 @@ ExitStatus Driver::Finish(const Block* ending, ExitStatus rows) {
 }
 
 ExitStatus Driver::Run() {
-  writer_ = options_.json ? std::unique_ptr<RowWriter>(new JsonRowWriter(output_))
-                          : std::unique_ptr<RowWriter>(new CsvRowWriter(output_));
   // The header first, on this thread: every other block needs it.
   head_.reset(new Batch(output_, options_));
   if (!head_->Start()) return head_->Report();
@@ -450,6 +442,8 @@ ExitStatus Driver::Run() {
       if (cut == Cut::kNothing) break;
       head_->Feed(block->input.data(), block->input.size());
       if (block->last) head_->EndInput();
+      // One input buffer at a time, as on one thread, until the threads start.
+      std::string().swap(block->input);
     }
   }
   head_->Close();
@@ -504,13 +498,13 @@ ExitStatus Driver::Run() {
     }
     if (front.hasPiece) {
       // The piece is this thread's until it hands the buffer back.
-      writer_->AppendRows(front.piece);
+      head_->AppendRows(front.piece);
       std::lock_guard<std::mutex> lock(mutex_);
       front.piece.swap(front.worker->spare);
       front.worker->hasSpare = true;
       front.hasPiece = false;
       changed_.notify_all();
-      if (writer_->Failed()) break;
+      if (head_->OutputFailed()) break;
       continue;
     }
     if (front.failed) {
@@ -522,7 +516,7 @@ ExitStatus Driver::Run() {
     refusedAny_ = refusedAny_ || front.refusedAny;
     blocks_.pop_front();
   }
-  if (alone && ending == nullptr && !writer_->Failed()) return GoOnAlone();
+  if (alone && ending == nullptr && !head_->OutputFailed()) return GoOnAlone();
   StopThreads();
   return Finish(ending);
 }

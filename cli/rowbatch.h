@@ -72,6 +72,11 @@ class Batch : private RowHandler {
   // The input is at fault, a stop came, or the output failed.
   bool Ended() const { return reader_.Failed() || stopped_ || out_.Failed(); }
   bool OutputFailed() const { return out_.Failed(); }
+  // Writes rows that another batch of the same format made whole, after
+  // the rows gathered here.
+  void AppendRows(std::string_view rows) { out_.AppendRows(rows); }
+  // Says how the output failed, if it did: true when it did.
+  bool ReportOutputFault() const { return ReportOutputFault(out_); }
   const InputFault& Fault() const { return reader_.Fault(); }
   bool RefusedAny() const { return refusedAny_; }
   // About the memory a thread's batch holds for the header's columns.
@@ -80,10 +85,10 @@ class Batch : private RowHandler {
   // Says on stderr how the run ended, its lines counted after the first
   // `lineOffset`, and gives its status.
   ExitStatus Report(std::uint64_t lineOffset = 0) const;
-  // The row writer's failure, as Report would say it: true when it failed.
-  static bool ReportOutputFault(const RowWriter& writer);
 
  private:
+  // The row writer's failure, as Report says it: true when it failed.
+  static bool ReportOutputFault(const RowWriter& writer);
   void Cell(std::string_view cell) override;
   void RowEnd(int terminator) override;
   void PlainRow(const char* const* starts, std::size_t cells, std::string_view line, bool spaced) override;
