@@ -17,6 +17,10 @@ constexpr int kInputFieldCount = 13;
 // Characters of a field's text that a run reads.
 constexpr int kCountedChars = 9;
 
+// Bytes of a field's text as the dialog holds it, its terminating zero
+// included: each edit control takes 254 characters, far past kCountedChars.
+constexpr int kFieldTextLength = 255;
+
 // The share of income that debts and the payment may take.
 constexpr double kIncomeShare = 0.36;
 

@@ -3,9 +3,7 @@
 #define QUELBOR_APP_QUELBORAP_H
 
 #include "application.h"
-
-// Help/About.
-const UINT CM_HELPABOUT = 2009;
+#include "quelborids.h"
 
 class quelborApp : public TApplication {
  public:

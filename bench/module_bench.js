@@ -21,7 +21,7 @@ async function Main() {
     address: module._quelbor_web_field(field.field),
     column: header.indexOf(field.column),
   }));
-  const texts = rows.map((row) => inputs.map(({ column }) => Buffer.from(row[column].slice(0, 255), 'latin1')));
+  const texts = rows.map((row) => inputs.map(({ column }) => Buffer.from(row[column].slice(0, module.fieldCapacity - 1), 'latin1')));
   const rates = [];
   for (let round = 0; round <= rounds; ++round) {
     const start = process.hrtime.bigint();

@@ -1,14 +1,21 @@
 // TMainDlg: the dialog's fields, its response table, Calculate and Clear.
 #include "tmaindlg.h"
 
+#include <iterator>
+
 #include "calculation.h"
 #include "winapi.h"
 
 TMainDlgXfer TMainDlgData;
 
+static_assert(std::size(kFieldControlIds) == quelbor::kFieldCount, "one edit control a field");
+
 namespace {
 
-const UINT kFieldTextLength = 255;
+// An edit member of dialog for field, with the dialog's text limit.
+TEdit* NewField(TMainDlg* dialog, quelbor::Field field) {
+  return new TEdit(dialog, kFieldControlIds[static_cast<int>(field)], quelbor::kFieldTextLength);
+}
 
 // The calculation's three operations on the dialog's edit controls.
 class DialogFields : public quelbor::FieldOperations {
@@ -41,22 +48,22 @@ const TResponseTableEntry<TMainDlg> TMainDlg::ResponseTable[] = {
 
 TMainDlg::TMainDlg(TWindow* parent, TResId resId, TModule* module)
     : TDialog(parent, resId, module) {
-  MyChild = new TEdit(this, IDC_CHILD, kFieldTextLength);
-  MyCar = new TEdit(this, IDC_CAR, kFieldTextLength);
-  MyIncome = new TEdit(this, IDC_INCOME, kFieldTextLength);
-  MyInterest = new TEdit(this, IDC_INTEREST, kFieldTextLength);
-  MyMastercard = new TEdit(this, IDC_MASTERCARD, kFieldTextLength);
-  MyOther = new TEdit(this, IDC_OTHER, kFieldTextLength);
-  MyPayment = new TEdit(this, IDC_PAYMENT, kFieldTextLength);
-  MyPrinciple = new TEdit(this, IDC_PRINCIPLE, kFieldTextLength);
-  MySolution = new TEdit(this, IDC_SOLUTION, kFieldTextLength);
-  MyStoreCr1 = new TEdit(this, IDC_STORECR1, kFieldTextLength);
-  MyStoreCr2 = new TEdit(this, IDC_STORECR2, kFieldTextLength);
-  MyStoreCr3 = new TEdit(this, IDC_STORECR3, kFieldTextLength);
-  MyStudent = new TEdit(this, IDC_STUDENT, kFieldTextLength);
-  MyTerm = new TEdit(this, IDC_TERM, kFieldTextLength);
-  MyTotal = new TEdit(this, IDC_TOTAL, kFieldTextLength);
-  MyVisa = new TEdit(this, IDC_VISA, kFieldTextLength);
+  MyChild = NewField(this, quelbor::Field::Child);
+  MyCar = NewField(this, quelbor::Field::Car);
+  MyIncome = NewField(this, quelbor::Field::Income);
+  MyInterest = NewField(this, quelbor::Field::Interest);
+  MyMastercard = NewField(this, quelbor::Field::Mastercard);
+  MyOther = NewField(this, quelbor::Field::Other);
+  MyPayment = NewField(this, quelbor::Field::Payment);
+  MyPrinciple = NewField(this, quelbor::Field::Principle);
+  MySolution = NewField(this, quelbor::Field::Solution);
+  MyStoreCr1 = NewField(this, quelbor::Field::StoreCr1);
+  MyStoreCr2 = NewField(this, quelbor::Field::StoreCr2);
+  MyStoreCr3 = NewField(this, quelbor::Field::StoreCr3);
+  MyStudent = NewField(this, quelbor::Field::Student);
+  MyTerm = NewField(this, quelbor::Field::Term);
+  MyTotal = NewField(this, quelbor::Field::Total);
+  MyVisa = NewField(this, quelbor::Field::Visa);
   SetTransferBuffer(&TMainDlgData);
 }
 

@@ -5,26 +5,27 @@
 
 #include "dialog.h"
 #include "edit.h"
-#include "tmaindlgids.h"
+#include "fields.h"
+#include "quelborids.h"
 
-// The transfer buffer: one 255-byte text per edit member, in creation order.
+// The transfer buffer: one text per edit member, in creation order.
 struct TMainDlgXfer {
-  char MyChild[255];
-  char MyCar[255];
-  char MyIncome[255];
-  char MyInterest[255];
-  char MyMastercard[255];
-  char MyOther[255];
-  char MyPayment[255];
-  char MyPrinciple[255];
-  char MySolution[255];
-  char MyStoreCr1[255];
-  char MyStoreCr2[255];
-  char MyStoreCr3[255];
-  char MyStudent[255];
-  char MyTerm[255];
-  char MyTotal[255];
-  char MyVisa[255];
+  char MyChild[quelbor::kFieldTextLength];
+  char MyCar[quelbor::kFieldTextLength];
+  char MyIncome[quelbor::kFieldTextLength];
+  char MyInterest[quelbor::kFieldTextLength];
+  char MyMastercard[quelbor::kFieldTextLength];
+  char MyOther[quelbor::kFieldTextLength];
+  char MyPayment[quelbor::kFieldTextLength];
+  char MyPrinciple[quelbor::kFieldTextLength];
+  char MySolution[quelbor::kFieldTextLength];
+  char MyStoreCr1[quelbor::kFieldTextLength];
+  char MyStoreCr2[quelbor::kFieldTextLength];
+  char MyStoreCr3[quelbor::kFieldTextLength];
+  char MyStudent[quelbor::kFieldTextLength];
+  char MyTerm[quelbor::kFieldTextLength];
+  char MyTotal[quelbor::kFieldTextLength];
+  char MyVisa[quelbor::kFieldTextLength];
 };
 
 extern TMainDlgXfer TMainDlgData;

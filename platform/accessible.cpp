@@ -12,9 +12,12 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
-#include "controls_p.h"
+#include "controlmark_p.h"
+#include "editcontrol_p.h"
+#include "labelrule.h"
 #include "windowtext_p.h"
 
 namespace {
@@ -28,47 +31,17 @@ bool IsShade(const QWidget* control) { return ControlClass(control) == u"BorShad
 
 bool IsEdit(const QWidget* control) { return ControlClass(control) == u"EDIT"; }
 
-// "&&" is a literal ampersand; a single "&" marks the mnemonic and goes.
+// Window text is 8-bit, so the rule on its bytes serves the toolkit's text.
 QString StripMnemonic(const QString& text) {
-  QString stripped;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'&') {
-      if (i + 1 >= text.size()) break;
-      ++i;
-    }
-    stripped += text[i];
-  }
-  return stripped;
+  return FromWindowText(::StripMnemonic(ToWindowText(text).constData()).c_str());
 }
 
-// A label's text as a name: "STORE CREDIT:  " -> "STORE CREDIT".
-QString LabelName(const QString& text) {
-  QString name = StripMnemonic(text).trimmed();
-  if (name.endsWith(u':')) name.chop(1);
-  return name.trimmed();
-}
+QString LabelName(const QString& text) { return FromWindowText(::LabelName(ToWindowText(text).constData()).c_str()); }
 
 bool ReadsBefore(const QWidget* a, const QWidget* b) {
   const QRect ra = a->geometry();
   const QRect rb = b->geometry();
   return ra.top() != rb.top() ? ra.top() < rb.top() : ra.left() < rb.left();
-}
-
-// The label of an edit: the static a reader passes just before it on its
-// line, that is the nearest control wholly to its left whose height spans
-// the edit's middle, when that is a static with a text. nullptr if none.
-QLabel* LabelBefore(QWidget* edit, const std::vector<QWidget*>& controls) {
-  const QRect place = edit->geometry();
-  const int middle = place.center().y();
-  QWidget* before = nullptr;
-  for (QWidget* other : controls) {
-    const QRect rect = other->geometry();
-    if (other == edit || IsShade(other) || rect.right() >= place.left()) continue;
-    if (middle < rect.top() || middle > rect.bottom()) continue;
-    if (before == nullptr || rect.right() > before->geometry().right()) before = other;
-  }
-  if (before == nullptr || !IsStatic(before) || LabelName(WindowTextOf(before)).isEmpty()) return nullptr;
-  return qobject_cast<QLabel*>(before);
 }
 
 // The heading of a group frame with a caption (BSS_CAPTION): the first static
@@ -287,18 +260,21 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
 
 void InstallAccessibility() { QAccessible::installFactory(Factory); }
 
-void NameControls(QWidget* client) {
+void NameControls(QWidget* client, const DLGTEMPLATE& dialog) {
   std::vector<QWidget*> controls;
   for (QObject* child : client->children()) {
     if (child->isWidgetType() && IsTemplateControl(child)) controls.push_back(static_cast<QWidget*>(child));
   }
+  assert(controls.size() == static_cast<std::size_t>(dialog.ItemCount));
   // Edits hold what the user typed, not a text of their own: a label names
   // them, unless the template names the control itself. Where one text
   // labels several, they are numbered as they are read: "STORE CREDIT 1", ...
   std::vector<std::pair<QWidget*, QLabel*>> labelled;
-  for (QWidget* control : controls) {
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    QWidget* control = controls[i];
     if (!IsEdit(control) || !control->accessibleName().isEmpty()) continue;
-    if (QLabel* label = LabelBefore(control, controls)) labelled.emplace_back(control, label);
+    const int label = LabelItemOf(dialog, static_cast<int>(i));
+    if (label >= 0) labelled.emplace_back(control, qobject_cast<QLabel*>(controls[static_cast<std::size_t>(label)]));
   }
   for (const auto& [edit, label] : labelled) {
     const QString name = LabelName(WindowTextOf(label));

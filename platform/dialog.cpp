@@ -14,6 +14,7 @@
 
 #include "accessible_p.h"
 #include "controls_p.h"
+#include "dialogclient_p.h"
 #include "dialogunits_p.h"
 #include "fonts_p.h"
 #include "framework.h"
@@ -205,7 +206,7 @@ bool TDialog::MakeWindow(bool modal) {
     if (firstTabStop == nullptr) firstTabStop = control;
     previousTabStop = control;
   }
-  NameControls(client);
+  NameControls(client, *tmpl);
   TWindowBridge::Attach(this, window);
 
   // 5. The framework's initialisation: children attached, buffer copied in.

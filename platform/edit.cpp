@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "controls_p.h"
+#include "dialogclient_p.h"
 #include "framework.h"
 #include "handles_p.h"
 #include "winapi.h"

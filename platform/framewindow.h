@@ -8,14 +8,6 @@
 #include "framework.h"
 #include "window.h"
 
-// The framework's standard edit commands, which the frame carries out on the
-// focused edit control. Find-next (24353) has no handler here.
-const UINT CM_EDITUNDO  = 24321;
-const UINT CM_EDITCUT   = 24322;
-const UINT CM_EDITCOPY  = 24323;
-const UINT CM_EDITPASTE = 24324;
-const UINT CM_EDITCLEAR = 24326;
-
 class TFrameWindow : public TWindow {
  public:
   // clientWnd (may be nullptr) becomes this frame's child and fills its client

@@ -3,12 +3,10 @@
 #ifndef QUELBOR_PLATFORM_FRAMEWORK_H
 #define QUELBOR_PLATFORM_FRAMEWORK_H
 
+#include "commands.h"
 #include "eventhandler.h"
 
 class TWindow;
-
-// The framework's standard exit command (File/Exit).
-const UINT CM_EXIT = 24310;
 
 // The order a command travels: first, then each parent in turn (an edit, its
 // dialog, the frame), then the application set below; the first whose Find

@@ -1,14 +1,15 @@
 // Accelerator table 100: the framework's edit keys and find-next.
+#include "commands.h"
 #include "resource.h"
 
 static const ACCEL AccelTable100Entries[] = {
   // Flags                          Key        Command
-  {FVIRTKEY | FSHIFT,               VK_DELETE, 24322},  // cut
-  {FVIRTKEY | FCONTROL,             VK_INSERT, 24323},  // copy
-  {FVIRTKEY | FSHIFT,               VK_INSERT, 24324},  // paste
-  {FVIRTKEY | FCONTROL,             VK_DELETE, 24326},  // clear
-  {FVIRTKEY | FALT,                 VK_BACK,   24321},  // undo
-  {FVIRTKEY | FLASTACC,             VK_F3,     24353},  // find next
+  {FVIRTKEY | FSHIFT,               VK_DELETE, CM_EDITCUT},
+  {FVIRTKEY | FCONTROL,             VK_INSERT, CM_EDITCOPY},
+  {FVIRTKEY | FSHIFT,               VK_INSERT, CM_EDITPASTE},
+  {FVIRTKEY | FCONTROL,             VK_DELETE, CM_EDITCLEAR},
+  {FVIRTKEY | FALT,                 VK_BACK,   CM_EDITUNDO},
+  {FVIRTKEY | FLASTACC,             VK_F3,     CM_EDITFINDNEXT},
 };
 
 extern const ACCELTABLE AccelTable100;

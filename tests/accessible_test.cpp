@@ -15,6 +15,7 @@
 #include <string>
 
 #include "controls_p.h"
+#include "dialogclient_p.h"
 #include "dialog.h"
 #include "framewindow.h"
 #include "handles_p.h"

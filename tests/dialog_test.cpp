@@ -18,6 +18,7 @@
 #include <string>
 
 #include "controls_p.h"
+#include "dialogclient_p.h"
 #include "dialogunits_p.h"
 #include "edit.h"
 #include "fonts_p.h"

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "controls_p.h"
+#include "dialogclient_p.h"
 #include "framewindow.h"
 #include "handles_p.h"
 #include "quelborap.h"
@@ -19,7 +19,7 @@ int main(int argc, char* argv[]) {
   QTimer::singleShot(0, [&app] {
     QWidget* frame = WidgetFromHandle(app.GetMainWindow()->GetHandle());
     QWidget* dialog = WidgetFromHandle(app.GetMainWindow()->GetClientWindow()->GetHandle());
-    for (int id : {101, 113, 116, 118}) {
+    for (int id : {IDC_VISA, IDC_PAYMENT, IDC_TOTAL, IDC_SOLUTION}) {
       QWidget* field = FindControl(dialog, id);
       if (field == nullptr) continue;
       const QPoint centre = field->mapTo(frame, field->rect().center());

@@ -14,12 +14,13 @@
 #include <functional>
 #include <string>
 
+#include "controlmark_p.h"
 #include "controls_p.h"
+#include "dialogclient_p.h"
 #include "dialogunits_p.h"
 #include "fonts_p.h"
 #include "framework.h"
 #include "module.h"
-#include "quelbor_version.h"
 #include "windowtext_p.h"
 #include "winshell.h"
 
@@ -56,52 +57,41 @@ class AboutBox : public ::testing::Test {
   }
 };
 
-const char kVerse[] =
-    "\"For God so loved the world, that he gave his only begotten Son, that whosoever "
-    "believeth on him should not perish, but have eternal life.\"\n"
-    "                                   John 3:16";
-
+// Each control as template 22000 describes it, in its order, with its text
+// unchanged: the version, the maker and the verse come from the template.
 TEST_F(AboutBox, ShowsTheTemplateTextsUnchangedInTemplateOrder) {
-  struct Row {
-    const char* className;
-    int id;
-    int x, y, cx, cy;
-    std::string text;
-  };
-  const Row rows[] = {
-    {"BorStatic", 0xFFFF, 44, 10, 110, 10, "Tavrel 1.0"},
-    {"BorStatic", 0xFFFF, 44, 25, 110, 10, "Written by:"},
-    {"BorStatic", 0xFFFF, 44, 40, 110, 10, QUELBOR_COMPANY_NAME},
-    {"BorStatic", 0xFFFF, 32, 55, 135, 18,
-     std::string(QUELBOR_COMPANY_ADDRESS) + "\n" + QUELBOR_COMPANY_TELEPHONE},
-    {"BorShade", 0xFFFF, 16, 7, 167, 72, ""},
-    {"BorBtn", IDOK, 16, 125, 37, 25, "Button"},
-    {"BorStatic", 0xFFFF, 39, 86, 120, 10, std::string("\"") + QUELBOR_SLOGAN + "\""},
-    {"STATIC", 0xFFFF, 70, 108, 117, 45, kVerse},
-    {"BorShade", 0xFFFF, 38, 83, 123, 16, ""},
-    {"BorShade", 0xFFFF, 69, 107, 120, 48, ""},
-  };
+  const DLGTEMPLATE* tmpl = GetApplicationModule()->FindDialog(22000);
+  ASSERT_NE(tmpl, nullptr);
   ExecuteWith([&](QDialog* box) {
+    EXPECT_EQ(ToWindowText(box->windowTitle()).toStdString(), tmpl->Caption);
     EXPECT_EQ(box->windowTitle(), QStringLiteral("About The Tavrel"));
-    const DialogBaseUnits units = BaseUnitsOf(TemplateFont(8, "MS Sans Serif"));
-    EXPECT_EQ(box->size(), DialogUnitsToPixels(units, 29, 18, 199, 163).size());
+    const DialogBaseUnits units = BaseUnitsOf(TemplateFont(tmpl->PointSize, tmpl->FaceName));
+    EXPECT_EQ(box->size(), DialogUnitsToPixels(units, tmpl->X, tmpl->Y, tmpl->Cx, tmpl->Cy).size());
     const auto controls = DialogClient(box)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(controls.size(), 10);
-    for (int i = 0; i < 10; ++i) {
+    ASSERT_EQ(controls.size(), tmpl->ItemCount);
+    for (int i = 0; i < tmpl->ItemCount; ++i) {
       SCOPED_TRACE("control " + std::to_string(i + 1));
-      const Row& row = rows[i];
-      EXPECT_EQ(ControlClass(controls[i]), QString::fromLatin1(row.className));
-      EXPECT_EQ(ControlId(controls[i]), row.id);
-      EXPECT_EQ(controls[i]->geometry(), DialogUnitsToPixels(units, row.x, row.y, row.cx, row.cy));
-      EXPECT_EQ(ToWindowText(WindowTextOf(controls[i])).toStdString(), row.text);
+      const DLGITEM& item = tmpl->Items[i];
+      EXPECT_EQ(ControlClass(controls[i]), QString::fromLatin1(item.ClassName));
+      EXPECT_EQ(ControlId(controls[i]), item.Id);
+      EXPECT_EQ(controls[i]->geometry(), DialogUnitsToPixels(units, item.X, item.Y, item.Cx, item.Cy));
+      EXPECT_EQ(ToWindowText(WindowTextOf(controls[i])).toStdString(), item.Text);
     }
   });
 }
 
+// The verse as the box shows it: quoted on its lines, then the reference
+// line, 35 blanks and the reference, so that it sits under the verse's end.
 TEST_F(AboutBox, VerseReferenceLineIsThirtyFiveSpacesThenTheReference) {
-  const std::string verse = kVerse;
+  std::string verse;
+  ExecuteWith([&](QDialog* box) {
+    for (QWidget* control : DialogClient(box)->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (ControlClass(control) == u"STATIC") verse = ToWindowText(WindowTextOf(control)).toStdString();
+    }
+  });
   const size_t lineFeed = verse.find('\n');
-  ASSERT_NE(lineFeed, std::string::npos);
+  ASSERT_NE(lineFeed, std::string::npos) << verse;
+  EXPECT_EQ(verse.find('\n', lineFeed + 1), std::string::npos);
   EXPECT_EQ(verse.front(), '"');
   EXPECT_EQ(verse[lineFeed - 1], '"');
   EXPECT_EQ(verse.substr(lineFeed + 1), std::string(35, ' ') + "John 3:16");

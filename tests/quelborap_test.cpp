@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "controlmark_p.h"
 #include "controls_p.h"
+#include "dialogclient_p.h"
 #include "framewindow.h"
 #include "handles_p.h"
 #include "iconimage.h"
@@ -91,7 +93,7 @@ class QuelborApp : public ::testing::Test {
 
   static std::vector<std::string> FieldTexts(const quelborApp& app) {
     std::vector<std::string> texts;
-    for (int id = 101; id <= 118; ++id) {
+    for (const int id : kFieldControlIds) {
       if (QLineEdit* field = Field(app, id)) texts.push_back(field->text().toStdString());
     }
     return texts;
@@ -115,8 +117,8 @@ TEST_F(QuelborApp, MenuBarHasFileAndHelpWithOneItemEach) {
       int id;
     };
     const Expected expected[] = {
-      {"&File", "E&xit\tAlt+F4", 24310},
-      {"&Help", "&About...", 2009},
+      {"&File", "E&xit\tAlt+F4", CM_EXIT},
+      {"&Help", "&About...", CM_HELPABOUT},
     };
     for (int i = 0; i < 2; ++i) {
       SCOPED_TRACE(expected[i].popup);
@@ -232,7 +234,7 @@ TEST_F(QuelborApp, IconicArgumentIsTheMinimizedStart) {
 TEST_F(QuelborApp, EditAcceleratorsWorkOnTheFocusedField) {
   quelborApp app;
   RunWith(app, [&] {
-    QLineEdit* visa = Field(app, 101);
+    QLineEdit* visa = Field(app, IDC_VISA);
     ASSERT_NE(visa, nullptr);
     visa->setFocus();
     QTest::keyClicks(visa, "123");
@@ -274,7 +276,7 @@ TEST_F(QuelborApp, EditAcceleratorsWorkOnTheFocusedField) {
 TEST_F(QuelborApp, EditAcceleratorsOnAResultFieldOnlyCopy) {
   quelborApp app;
   RunWith(app, [&] {
-    QLineEdit* payment = Field(app, 113);
+    QLineEdit* payment = Field(app, IDC_PAYMENT);
     ASSERT_NE(payment, nullptr);
     SetWindowText(HandleFromWidget(payment), "202.76");
     QApplication::clipboard()->setText(QStringLiteral("999"));
@@ -295,7 +297,7 @@ TEST_F(QuelborApp, F10OpensTheMenuBarAndEscReturns) {
   quelborApp app;
   RunWith(app, [&] {
     QMenuBar* bar = Frame(app)->menuBar();
-    for (int id : {101, 113}) {
+    for (int id : {IDC_VISA, IDC_PAYMENT}) {
       SCOPED_TRACE(id);
       QLineEdit* field = Field(app, id);
       field->setFocus();
@@ -310,8 +312,8 @@ TEST_F(QuelborApp, F10OpensTheMenuBarAndEscReturns) {
       EXPECT_EQ(QApplication::focusWidget(), field);
     }
     // Shift+F10 is not the menu key.
-    Field(app, 101)->setFocus();
-    QTest::keyClick(Field(app, 101), Qt::Key_F10, Qt::ShiftModifier);
+    Field(app, IDC_VISA)->setFocus();
+    QTest::keyClick(Field(app, IDC_VISA), Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   });
 }
@@ -321,7 +323,7 @@ TEST_F(QuelborApp, F10OpensTheMenuBarAndEscReturns) {
 TEST_F(QuelborApp, PasteAcceleratorPastesAsTheFieldsOwnKeyDoes) {
   quelborApp app;
   RunWith(app, [&] {
-    QLineEdit* visa = Field(app, 101);
+    QLineEdit* visa = Field(app, IDC_VISA);
     visa->setFocus();
     QApplication::clipboard()->setText(QString(60, u'4'));
     QTest::keyClick(visa, Qt::Key_V, Qt::ControlModifier);
@@ -336,8 +338,8 @@ TEST_F(QuelborApp, PasteAcceleratorPastesAsTheFieldsOwnKeyDoes) {
 TEST_F(QuelborApp, HelpAboutRunsTheBoxModallyAndLeavesTheFields) {
   quelborApp app;
   RunWith(app, [&] {
-    QLineEdit* visa = Field(app, 101);
-    QLineEdit* principle = Field(app, 110);
+    QLineEdit* visa = Field(app, IDC_VISA);
+    QLineEdit* principle = Field(app, IDC_PRINCIPLE);
     ASSERT_NE(visa, nullptr);
     ASSERT_NE(principle, nullptr);
     visa->setFocus();
@@ -445,7 +447,7 @@ TEST_F(QuelborApp, RunReportsAndEndsWhenTheMainWindowCannotBeMade) {
 TEST_F(QuelborApp, FileExitEndsTheProgramAtOnceWithStatusZero) {
   quelborApp app;
   const int status = RunWith(app, [&] {
-    QTest::keyClicks(Field(app, 101), "50");
+    QTest::keyClicks(Field(app, IDC_VISA), "50");
     Trigger(app, CM_EXIT);
     // No question is asked: nothing modal stands in the way.
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -459,7 +461,7 @@ TEST_F(QuelborApp, AltF4AndCloseEndTheProgramWithStatusZero) {
     SCOPED_TRACE(altF4 ? "Alt+F4" : "Close");
     quelborApp app;
     const int status = RunWith(app, [&] {
-      QLineEdit* visa = Field(app, 101);
+      QLineEdit* visa = Field(app, IDC_VISA);
       visa->setFocus();
       QTest::keyClicks(visa, "50");
       if (altF4)

@@ -13,13 +13,17 @@
 #include <cstring>
 #include <string>
 
+#include "controlmark_p.h"
 #include "controls_p.h"
 #include "decimaltext.h"
+#include "dialogclient_p.h"
 #include "dialogunits_p.h"
+#include "editcontrol_p.h"
 #include "fonts_p.h"
 #include "framework.h"
 #include "handles_p.h"
 #include "modal_watcher.h"
+#include "module.h"
 
 namespace {
 
@@ -89,80 +93,35 @@ class TMainDlgTest : public ::testing::Test {
   QWidget* window = nullptr;
 };
 
-struct TemplateItem {
-  const char* className;
-  int id;
-  int x, y, cx, cy;
-  const char* text;
-  bool tabStop;
-  bool readOnly;
-};
-
-const TemplateItem kTemplate1[] = {
-  {"EDIT",      101,   89,  30,  50,  10,  "", true, false},
-  {"EDIT",      102,   89,  45,  50,  10,  "", true, false},
-  {"EDIT",      103,   89,  60,  50,  10,  "", true, false},
-  {"EDIT",      104,   89,  75,  50,  10,  "", true, false},
-  {"EDIT",      105,   89,  90,  50,  10,  "", true, false},
-  {"EDIT",      106,   89,  105, 50,  10,  "", true, false},
-  {"EDIT",      109,   89,  120, 50,  10,  "", true, false},
-  {"EDIT",      108,   89,  135, 50,  10,  "", true, false},
-  {"EDIT",      107,   89,  150, 50,  10,  "", true, false},
-  {"EDIT",      116,   89,  165, 50,  10,  "", false, true},
-  {"EDIT",      110,   225, 30,  60,  10,  "", true, false},
-  {"EDIT",      111,   225, 45,  60,  10,  "", true, false},
-  {"EDIT",      114,   225, 60,  60,  10,  "", true, false},
-  {"EDIT",      113,   225, 75,  60,  10,  "", false, true},
-  {"EDIT",      117,   225, 120, 60,  10,  "", true, false},
-  {"BUTTON",    112,   175, 170, 50,  14,  "&Calculate", true, false},
-  {"BUTTON",    115,   240, 170, 50,  14,  "C&lear", true, false},
-  {"BorStatic", 65535, 29,  10,  105, 10,  "Minimum Payment Due Monthly", false, false},
-  {"BorStatic", 65535, 19,  30,  55,  8,   "VISA:  ", false, false},
-  {"BorStatic", 65535, 19,  45,  55,  8,   "MASTERCARD:  ", false, false},
-  {"BorStatic", 65535, 19,  60,  55,  8,   "CAR PAYMENT:  ", false, false},
-  {"BorStatic", 65535, 19,  75,  55,  8,   "STORE CREDIT:  ", false, false},
-  {"BorStatic", 65535, 19,  90,  55,  8,   "STORE CREDIT:  ", false, false},
-  {"BorStatic", 65535, 19,  105, 55,  8,   "STORE CREDIT:  ", false, false},
-  {"BorStatic", 65535, 19,  120, 55,  8,   "STUDENT LOANS:  ", false, false},
-  {"BorStatic", 65535, 19,  135, 55,  8,   "CHILD CARE:    ", false, false},
-  {"BorStatic", 65535, 19,  150, 55,  8,   "OTHER:  ", false, false},
-  {"BorShade",  65535, 12,  5,   142, 178, "", false, false},
-  {"BorStatic", 65535, 182, 10,  90,  10,  "Estimated Monthly Payment", false, false},
-  {"BorStatic", 65535, 170, 30,  50,  10,  "Principle:  ", false, false},
-  {"BorStatic", 65535, 170, 45,  50,  10,  "Interest:  ", false, false},
-  {"BorStatic", 65535, 170, 60,  50,  10,  "Term:  ", false, false},
-  {"BorStatic", 65535, 170, 75,  50,  10,  "Payment:  ", false, false},
-  {"BorShade",  65535, 165, 5,   133, 92,  "", false, false},
-  {"BorStatic", 65535, 19,  165, 55,  8,   "Total:  ", false, false},
-  {"BorStatic", 65535, 174, 106, 116, 10,  "Estimated Pretaxed Monthly Income", false, false},
-  {"BorStatic", 65535, 170, 120, 50,  10,  "Income:  ", false, false},
-  {"BorShade",  65535, 165, 102, 133, 35,  "", false, false},
-  {"EDIT",      118,   167, 142, 130, 25,  "", false, true},
-};
-
+// Each control as template 1 describes it, in its order: class, id, text,
+// rectangle, tab stop, read-only and centred edits; every edit takes the
+// dialog's text limit less the terminating zero, which its transfer field holds.
 TEST_F(TMainDlgTest, ControlsFollowTemplateOne) {
-  EXPECT_EQ(Text(window), "The Tavrel 1.0");
-  const DialogBaseUnits units = BaseUnitsOf(TemplateFont(8, "Arial"));
+  const DLGTEMPLATE* tmpl = GetApplicationModule()->FindDialog(1);
+  ASSERT_NE(tmpl, nullptr);
+  EXPECT_EQ(Text(window), tmpl->Caption);
+  const DialogBaseUnits units = BaseUnitsOf(TemplateFont(tmpl->PointSize, tmpl->FaceName));
   QWidget* client = DialogClient(window);
   ASSERT_NE(client, nullptr);
-  EXPECT_EQ(client->size(), DialogUnitsToPixels(units, 0, 0, 303, 192).size());
+  EXPECT_EQ(client->size(), DialogUnitsToPixels(units, 0, 0, tmpl->Cx, tmpl->Cy).size());
   const QObjectList children = client->children();
-  ASSERT_EQ(children.size(), 39);
-  for (int i = 0; i < 39; ++i) {
-    const TemplateItem& item = kTemplate1[i];
+  ASSERT_EQ(children.size(), tmpl->ItemCount);
+  for (int i = 0; i < tmpl->ItemCount; ++i) {
+    const DLGITEM& item = tmpl->Items[i];
     SCOPED_TRACE("item " + std::to_string(i + 1));
     auto* control = dynamic_cast<QWidget*>(children[i]);
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(ControlClass(control).toStdString(), item.className);
-    EXPECT_EQ(ControlId(control), item.id);
-    EXPECT_EQ(Text(control), item.text);
-    EXPECT_EQ(control->geometry(), DialogUnitsToPixels(units, item.x, item.y, item.cx, item.cy));
+    EXPECT_EQ(ControlClass(control).toStdString(), item.ClassName);
+    EXPECT_EQ(ControlId(control), item.Id);
+    EXPECT_EQ(Text(control), item.Text);
+    EXPECT_EQ(control->geometry(), DialogUnitsToPixels(units, item.X, item.Y, item.Cx, item.Cy));
     EXPECT_TRUE(control->isVisible());
-    EXPECT_EQ((control->focusPolicy() & Qt::TabFocus) != 0, item.tabStop);
+    EXPECT_EQ((control->focusPolicy() & Qt::TabFocus) != 0, (item.Style & WS_TABSTOP) != 0);
     if (auto* edit = dynamic_cast<QLineEdit*>(control)) {
-      EXPECT_EQ(edit->isReadOnly(), item.readOnly);
-      EXPECT_EQ(edit->alignment() & Qt::AlignHorizontal_Mask, item.id == IDC_SOLUTION ? Qt::AlignHCenter : Qt::AlignLeft);
-      EXPECT_EQ(edit->maxLength(), 254);
+      EXPECT_EQ(edit->isReadOnly(), (item.Style & ES_READONLY) != 0);
+      EXPECT_EQ(edit->alignment() & Qt::AlignHorizontal_Mask,
+                (item.Style & ES_CENTER) != 0 ? Qt::AlignHCenter : Qt::AlignLeft);
+      EXPECT_EQ(edit->maxLength() + 1, static_cast<int>(sizeof TMainDlgData.MyVisa));
     }
   }
   EXPECT_TRUE(Button(CM_CALCULATE)->isDefault());
@@ -330,11 +289,7 @@ TEST_F(TMainDlgTest, FiguresThatDescribeNoLoanEmptyTheVerdictBeforeTheBox) {
 }
 
 void TMainDlgTest::ExpectEveryFieldEmpty() {
-  for (const TemplateItem& item : kTemplate1) {
-    if (std::strcmp(item.className, "EDIT") == 0) {
-      EXPECT_EQ(Text(Edit(item.id)), "") << item.id;
-    }
-  }
+  for (const int id : kFieldControlIds) EXPECT_EQ(Text(Edit(id)), "") << id;
 }
 
 TEST_F(TMainDlgTest, ClearEmptiesEveryFieldAndCalculateAfterItWarnsFourTimes) {
@@ -344,7 +299,6 @@ TEST_F(TMainDlgTest, ClearEmptiesEveryFieldAndCalculateAfterItWarnsFourTimes) {
   ASSERT_EQ(Verdict(), "You can afford this loan.");
   QWidget* focusBefore = QApplication::focusWidget();
   QTest::keyClick(focusBefore, Qt::Key_L, Qt::AltModifier);
-  QTest::qWait(200);  // a mnemonic presses its button after a short press animation
   ExpectEveryFieldEmpty();
   EXPECT_EQ(QApplication::focusWidget(), focusBefore);
   EXPECT_TRUE(watcher.Boxes().empty());

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "controls_p.h"
+#include "dialogclient_p.h"
 #include "dialogunits_p.h"
 #include "fonts_p.h"
 #include "framework.h"

@@ -1,18 +1,24 @@
 // Writes the page's index.html: the template with the form of dialog
 // template 1 in place of its marker line, every control at its rectangle in
 // dialog units, each edit control under the id of the field it holds, as
-// the dialog's frames group them and its columns stand side by side.
+// the dialog's frames group them and its columns stand side by side; the
+// edit limit and the statics' condense go with it as data.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fields.h"
+#include "labelrule.h"
+#include "quelborids.h"
 #include "resource.h"
-#include "tmaindlgids.h"
+#include "staticfit.h"
+
+static_assert(std::size(kFieldControlIds) == quelbor::kFieldCount, "one edit control a field");
 
 extern const DLGTEMPLATE Dialog1;
 
@@ -51,22 +57,6 @@ std::string Escaped(const std::string& text) {
 std::string Place(const Rect& r, const Rect& in) {
   return "style=\"--x:" + std::to_string(r.x - in.x) + ";--y:" + std::to_string(r.y - in.y) +
          ";--w:" + std::to_string(r.w) + ";--h:" + std::to_string(r.h) + "\"";
-}
-
-// The label of an edit control, by the rule the desktop's accessibility
-// layer follows: the nearest control wholly to its left whose height spans
-// the edit's middle, when that is a label with a text. nullptr if none.
-const DLGITEM* LabelOf(const DLGITEM& edit) {
-  const int middle = edit.Y + edit.Cy / 2;
-  const DLGITEM* before = nullptr;
-  for (int i = 0; i < Dialog1.ItemCount; ++i) {
-    const DLGITEM& item = Dialog1.Items[i];
-    if (&item == &edit || IsGroup(item) || item.X + item.Cx > edit.X) continue;
-    if (middle < item.Y || middle >= item.Y + item.Cy) continue;
-    if (before == nullptr || item.X + item.Cx > before->X + before->Cx) before = &item;
-  }
-  if (before == nullptr || !IsLabel(*before) || *before->Text == '\0') return nullptr;
-  return before;
 }
 
 // The field of an edit control, by its id.
@@ -110,6 +100,7 @@ class Form {
     }
     const Rect dialog = {0, 0, Dialog1.Cx, Dialog1.Cy};
     Line(1, "<form class=\"dialog\" id=\"dialog\" aria-labelledby=\"caption\" autocomplete=\"off\" novalidate "
+            "data-condense-percent=\"" + std::to_string(kCondensePercent) + "\" "
             "style=\"--dw:" + std::to_string(dialog.w) + ";--dh:" + std::to_string(dialog.h) + "\">");
     for (std::size_t c = 0; c < columns.size(); ++c) {
       const Rect& column = columns[c];
@@ -179,7 +170,8 @@ class Form {
     }
     const std::string id = field->key;
     std::string line;
-    const DLGITEM* label = LabelOf(edit);
+    const int labelIndex = LabelItemOf(Dialog1, static_cast<int>(&edit - Dialog1.Items));
+    const DLGITEM* label = labelIndex >= 0 ? &Dialog1.Items[labelIndex] : nullptr;
     if (label != nullptr) {
       line += "<label for=\"" + id + "\" " + Place(RectOf(*label), in) + ">" + Escaped(label->Text) + "</label>";
     }
@@ -192,6 +184,9 @@ class Form {
     std::string attributes = "id=\"" + id + "\" " + Place(RectOf(edit), in);
     if ((edit.Style & ES_CENTER) != 0) attributes = "class=\"verdict\" " + attributes;
     if (edit.AccessibleName != nullptr) attributes += " aria-label=\"" + Escaped(edit.AccessibleName) + "\"";
+    // The dialog's edits hold one character less than their text length,
+    // which keeps room for the terminating zero.
+    if (!readOnly) attributes += " maxlength=\"" + std::to_string(quelbor::kFieldTextLength - 1) + "\"";
     line += readOnly ? "<output " + attributes + "></output>" : "<input " + attributes + ">";
     Line(indent, line);
     return true;

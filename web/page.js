@@ -4,7 +4,6 @@
 'use strict';
 
 (function () {
-  const kEditLimit = 254;       // the dialog's edit controls hold no more
   const kUnknownByte = 0xbf;    // a character outside Latin-1, as the window system sends it
   const kCursorWidth = 1;
   const kWarning = -1;
@@ -52,13 +51,14 @@
   }
 
   // A static text is measured with its trailing blanks; where it does not
-  // fit they go, and a line still too wide by no more than 15 per cent is
-  // narrowed to fit, as the desktop's statics do.
+  // fit they go, and a line still too wide by no more than the form's
+  // condense share is narrowed to fit, as the desktop's statics do.
+  const condense = 1 + Number(dialog.dataset.condensePercent) / 100;
   function FitLine(element, room) {
     if (TextWidth(element.textContent) <= room) return;
     element.style.whiteSpace = 'nowrap';  // blanks at the end of a line take no room
     const width = TextWidth(element.textContent.trimEnd());
-    if (width > room && width <= room * 1.15) element.style.transform = 'scaleX(' + room / width + ')';
+    if (width > room && width <= room * condense) element.style.transform = 'scaleX(' + room / width + ')';
   }
   for (const label of dialog.querySelectorAll('label')) FitLine(label, label.clientWidth);
   for (const heading of dialog.querySelectorAll('legend > span')) FitLine(heading, heading.parentElement.clientWidth);
@@ -75,14 +75,14 @@
 
   // The edit fields do not scroll: typing that would make the text wider than
   // the field's visible width (less the caret) is refused with a beep, and a
-  // paste or drop keeps only the longest start of its text that fits.
+  // paste or drop keeps only the longest start of its text that fits, and
+  // never more than the form's edit limit (its maxlength).
   function Fits(input, text) {
     const visible = input.clientWidth - 4;  // 2 px of margin a side inside the border
-    return WindowTextBytes(text).length <= kEditLimit && TextWidth(text) + kCursorWidth <= visible;
+    return WindowTextBytes(text).length <= input.maxLength && TextWidth(text) + kCursorWidth <= visible;
   }
 
   for (const input of inputs) {
-    input.maxLength = kEditLimit;
     input.spellcheck = false;
     input.addEventListener('beforeinput', (event) => {
       if (!event.inputType.startsWith('insert') || event.inputType === 'insertLineBreak') return;

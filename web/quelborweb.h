@@ -4,12 +4,14 @@
 #define QUELBOR_WEB_QUELBORWEB_H
 
 #ifdef __cplusplus
+#include "fields.h"
+
 extern "C" {
 #endif
 
 // Bytes each input buffer holds, its terminating zero included: the dialog's
 // edit limit, well past the characters the run reads.
-#define QUELBOR_WEB_FIELD_CAPACITY 256
+#define QUELBOR_WEB_FIELD_CAPACITY quelbor::kFieldTextLength
 
 // A step that is a warning rather than a write to a field.
 #define QUELBOR_WEB_WARNING (-1)

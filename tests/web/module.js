@@ -2,8 +2,10 @@
 // turned into what it writes and warns, and the CSV the batches come in.
 'use strict';
 
+const fs = require('node:fs');
+const path = require('node:path');
+
 const kWarning = -1;
-const kFieldCapacity = 256;
 
 function ReadText(module, address) {
   const end = module.HEAPU8.indexOf(0, address);
@@ -25,13 +27,24 @@ function FieldsOf(module) {
   return fields;
 }
 
+// Bytes of an input buffer, its terminating zero included: one more than the
+// edit limit the form generator gives the page beside the module.
+function FieldCapacity(file) {
+  const page = fs.readFileSync(path.join(path.dirname(file), 'index.html'), 'latin1');
+  const limit = /<input [^>]*maxlength="(\d+)"/.exec(page);
+  if (limit === null) throw new Error('the page beside ' + file + ' gives its inputs no maxlength');
+  return Number(limit[1]) + 1;
+}
+
 // The module, with its fields (FieldsOf) as `fields`, the input ones as
-// `inputs`, and the characters a run reads of a field as `countedChars`.
+// `inputs`, the characters a run reads of a field as `countedChars` and the
+// bytes of an input buffer as `fieldCapacity`.
 async function LoadModule(file) {
   const module = await require(file)();
   module.fields = FieldsOf(module);
   module.inputs = module.fields.filter((f) => f.input);
   module.countedChars = module._quelbor_web_counted_chars();
+  module.fieldCapacity = FieldCapacity(file);
   return module;
 }
 
@@ -40,7 +53,7 @@ async function LoadModule(file) {
 // it writes.
 function Calculate(module, texts) {
   for (const { column, field } of module.inputs) {
-    const bytes = (texts[column] || Buffer.alloc(0)).subarray(0, kFieldCapacity - 1);
+    const bytes = (texts[column] || Buffer.alloc(0)).subarray(0, module.fieldCapacity - 1);
     const address = module._quelbor_web_field(field);
     module.HEAPU8.set(bytes, address);
     module.HEAPU8[address + bytes.length] = 0;

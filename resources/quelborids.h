@@ -1,9 +1,9 @@
-// The control and command ids of dialog template 1, and which field each
-// edit control holds: what the dialog and the page's form both build on.
-#ifndef QUELBOR_DIALOG_TMAINDLGIDS_H
-#define QUELBOR_DIALOG_TMAINDLGIDS_H
+// The program's command and control ids, which the resource script and the
+// classes answering them both include, and the edit control of each field.
+#ifndef QUELBOR_RESOURCES_QUELBORIDS_H
+#define QUELBOR_RESOURCES_QUELBORIDS_H
 
-#include "fields.h"
+#include "windefs.h"
 
 // Control and command ids of dialog template 1.
 enum {
@@ -27,8 +27,13 @@ enum {
   IDC_SOLUTION = 118,
 };
 
-// The edit control of each field, in quelbor::Field order.
-constexpr int kFieldControlIds[quelbor::kFieldCount] = {
+// Help/About, in menu 100.
+const UINT CM_HELPABOUT = 2009;
+
+// The edit control of each of the dialog's sixteen fields, in the order the
+// dialog creates its edit members, which is the calculation's field order
+// (quelbor::Field); its users check the count against it.
+constexpr int kFieldControlIds[] = {
   IDC_CHILD,    IDC_CAR,      IDC_INCOME,   IDC_INTEREST, IDC_MASTERCARD, IDC_OTHER,
   IDC_PAYMENT,  IDC_PRINCIPLE, IDC_SOLUTION, IDC_STORECR1, IDC_STORECR2,  IDC_STORECR3,
   IDC_STUDENT,  IDC_TERM,     IDC_TOTAL,    IDC_VISA,

@@ -1,7 +1,7 @@
 // Window-system constants the program and its resource script use, with the
 // values the window system gives them.
-#ifndef QUELBOR_PLATFORM_WINDEFS_H
-#define QUELBOR_PLATFORM_WINDEFS_H
+#ifndef QUELBOR_PLATFORM_RESOURCEDATA_WINDEFS_H
+#define QUELBOR_PLATFORM_RESOURCEDATA_WINDEFS_H
 
 typedef unsigned long DWORD;
 typedef unsigned short WORD;

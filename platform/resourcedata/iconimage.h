@@ -1,8 +1,8 @@
 // The pixels of an icon resource image, the image of a group that a display
 // shows, and an image as SVG text. No toolkit: the page's build draws its
 // favicon with these too.
-#ifndef QUELBOR_PLATFORM_ICONIMAGE_H
-#define QUELBOR_PLATFORM_ICONIMAGE_H
+#ifndef QUELBOR_PLATFORM_RESOURCEDATA_ICONIMAGE_H
+#define QUELBOR_PLATFORM_RESOURCEDATA_ICONIMAGE_H
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Resource types: the program's resource script is data tables of these,
 // looked up by id as the window system looks up a module's resources.
-#ifndef QUELBOR_PLATFORM_RESOURCE_H
-#define QUELBOR_PLATFORM_RESOURCE_H
+#ifndef QUELBOR_PLATFORM_RESOURCEDATA_RESOURCE_H
+#define QUELBOR_PLATFORM_RESOURCEDATA_RESOURCE_H
 
 #include "windefs.h"
 
