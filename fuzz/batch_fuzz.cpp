@@ -357,14 +357,22 @@ int Trickled(const std::uint8_t* data, std::size_t size) {
   return ends[0];
 }
 
-// The run of the same input as it comes in pieces writes the very same.
+// The run of the same input as it comes in pieces writes the very same, on
+// one thread and on several, whose blocks are then cut where a read ends.
+// Each read takes a whole packet: a smaller block would cut packets short.
 void CheckTrickled(const std::uint8_t* data, std::size_t size, const Run& whole) {
-  const int input = Trickled(data, size);
-  if (input < 0) return;
-  StringSink output;
-  const quelbor::ExitStatus status = quelbor::RunBatch(input, output, {});
-  close(input);
-  if (status != whole.status || output.text != whole.out) Fail("the input in pieces gave other output");
+  for (const unsigned jobs : {1u, 3u}) {
+    const int input = Trickled(data, size);
+    if (input < 0) return;
+    quelbor::RunOptions options;
+    options.jobs = jobs;
+    StringSink output;
+    const quelbor::ExitStatus status = quelbor::RunBatch(input, output, options);
+    close(input);
+    if (status != whole.status || output.text != whole.out) {
+      Fail("the input in pieces gave other output on " + std::to_string(jobs) + " threads");
+    }
+  }
 }
 
 // Under a bound on rows, the run writes what the run without it writes, up
