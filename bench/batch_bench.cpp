@@ -45,6 +45,22 @@ class BatchFiles {
     Write(path, rows);
     return paths_.emplace(rows, path).first->second;
   }
+  // A file of `rows` principals under a header of 300 more columns, which
+  // every row's output fills with empty cells: output 150 times the input.
+  const std::string& WidePath(std::int64_t rows) {
+    auto found = widePaths_.find(rows);
+    if (found != widePaths_.end()) return found->second;
+    const std::string path = directory_ + "/wide_" + std::to_string(rows) + ".csv";
+    std::FILE* file = std::fopen(path.c_str(), "w");
+    if (file != nullptr) {
+      std::fputs("principle", file);
+      for (int column = 0; column < 300; ++column) std::fprintf(file, ",c%d", column);
+      std::fputs("\n", file);
+      for (std::int64_t row = 0; row < rows; ++row) std::fprintf(file, "%lld\n", static_cast<long long>(row % 9000 + 1000));
+      std::fclose(file);
+    }
+    return widePaths_.emplace(rows, path).first->second;
+  }
 
  private:
   static void Write(const std::string& path, std::int64_t rows) {
@@ -67,6 +83,7 @@ class BatchFiles {
 
   std::string directory_;
   std::map<std::int64_t, std::string> paths_;
+  std::map<std::int64_t, std::string> widePaths_;
 };
 
 BatchFiles& Files() {
@@ -96,9 +113,9 @@ long RunBatch(const char* path, const std::string& input, std::vector<std::strin
 }
 
 void MeasureBatch(benchmark::State& state, const std::vector<std::string>& options,
-                  const char* program = QUELBOR_CALC_PATH) {
+                  const char* program = QUELBOR_CALC_PATH, bool wide = false) {
   const std::int64_t rows = state.range(0);
-  const std::string& input = Files().Path(rows);
+  const std::string& input = wide ? Files().WidePath(rows) : Files().Path(rows);
   long peakKib = 0;
   for (auto _ : state) {
     const long rss = RunBatch(program, input, options);
@@ -157,6 +174,13 @@ void BM_Batch_QuelborCalcCsvOverFloor(benchmark::State& state) {
 // Goal: 8 threads at least 5 times as fast as one, in memory bounded by the
 // threads' blocks whatever the batch's length.
 void BM_Batch_QuelborCalcCsvJobs8(benchmark::State& state) { MeasureBatch(state, {"--csv", "--jobs", "8"}); }
+// Goal: 15 threads at least 8 times as fast as one.
+void BM_Batch_QuelborCalcCsvJobs15(benchmark::State& state) { MeasureBatch(state, {"--csv", "--jobs", "15"}); }
+// Goal: peak memory within 128 MiB at 8 threads however wide the output
+// (peak_rss_KiB), the output handed on in pieces rather than whole blocks.
+void BM_Batch_QuelborCalcCsvJobs8WideOutput(benchmark::State& state) {
+  MeasureBatch(state, {"--csv", "--jobs", "8"}, QUELBOR_CALC_PATH, true);
+}
 // --totals walks every loan's schedule a payment at a time: goal 100 000
 // rows a second, on either extended type.
 void BM_Batch_QuelborCalcCsvTotals(benchmark::State& state) {
@@ -177,6 +201,8 @@ BENCHMARK(BM_Batch_QuelborCalcCsvJobs8)
     ->Arg(10000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_Batch_QuelborCalcCsvJobs15)->Arg(10000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Batch_QuelborCalcCsvJobs8WideOutput)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Batch_QuelborCalcCsvJson)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Batch_QuelborCalcCsvMaxPrinciple)
     ->Arg(100000)
