@@ -2,6 +2,7 @@
 // cents, and the verdict against a share of income.
 #include "calculation.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -113,6 +114,7 @@ const FieldRead& ReadingOf(Field field) noexcept {
   for (const FieldRead& read : kReadOrder) {
     if (read.field == field) return read;
   }
+  assert(false && "ReadingOf takes an input field");
   return kReadOrder[0];
 }
 
@@ -157,6 +159,7 @@ FigureTexts TextsOf(const LoanFigures& figures) noexcept {
 LoanInputs Calculate(FieldOperations& fields) {
   const auto read = [&fields](Field field, char* buffer) {
     fields.Read(field, buffer, kFieldTextSize);
+    assert(buffer[kCountedChars] == '\0');  // Read keeps to its count
     return std::string_view(buffer, kCountedChars);  // a zero ends what the field gave
   };
   const LoanInputs in = ReadInputs(read, [&fields](const char* text) { fields.Warn(text); });

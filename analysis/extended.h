@@ -3,6 +3,7 @@
 #ifndef QUELBOR_ANALYSIS_EXTENDED_H
 #define QUELBOR_ANALYSIS_EXTENDED_H
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -72,7 +73,12 @@ inline Extended ExtendedFromBits(ExtendedBits bits) noexcept {
 // infinities and NaNs kSpecialExponent.
 constexpr int kZeroExponent = -softextended::kBias;
 constexpr int kSpecialExponent = softextended::kSpecialExponent - softextended::kBias;
-inline int ExponentOf(Extended value) noexcept { return softextended::Exponent(BitsOf(value)) - softextended::kBias; }
+inline int ExponentOf(Extended value) noexcept {
+  const ExtendedBits bits = BitsOf(value);
+  // Canonical: the integer bit is set exactly where the exponent field is not 0.
+  assert((softextended::Exponent(bits) != 0) == ((bits.significand & softextended::kIntegerBit) != 0));
+  return softextended::Exponent(bits) - softextended::kBias;
+}
 
 }  // namespace QUELBOR_EXTENDED_NAMESPACE
 }  // namespace quelbor

@@ -4,6 +4,7 @@
 #include "growthfactor.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -20,15 +21,10 @@ static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must round to double");
 #pragma STDC FP_CONTRACT OFF
 #endif
 
-// The slow phases stay out of the fast one's code: inlined, they cost it
-// registers and a longer prologue on every call.
-#if defined(__GNUC__) || defined(__clang__)
-#define QUELBOR_NOINLINE __attribute__((noinline))
-#define QUELBOR_INLINE inline __attribute__((always_inline))
-#else
-#define QUELBOR_NOINLINE
-#define QUELBOR_INLINE inline
-#endif
+// Inlining is forced with [[gnu::always_inline]] and kept out with
+// [[gnu::noinline]], the spellings softextended.h uses too: the fast phase's
+// two steps go into it whole, and the slow phases stay out of its code,
+// where they would cost it registers and a longer prologue on every call.
 
 namespace quelbor {
 namespace {
@@ -51,6 +47,7 @@ double FromBits(std::uint64_t bits) noexcept {
 
 // 2^n for -1074 <= n <= 1023, from its bits.
 double PowerOfTwo(int n) noexcept {
+  assert(n >= -1074 && n <= 1023);
   if (n >= -1022) return FromBits(static_cast<std::uint64_t>(n + 1023) << 52);
   return FromBits(std::uint64_t{1} << (n + 1074));
 }
@@ -67,6 +64,7 @@ DoubleDouble TwoSum(double a, double b) noexcept {
 
 // a + b = s.hi + s.lo exactly when |a| >= |b| or a is 0 (Dekker).
 DoubleDouble FastTwoSum(double a, double b) noexcept {
+  assert(std::fabs(a) >= std::fabs(b) || a == 0);
   const double s = a + b;
   return {s, b - (s - a)};
 }
@@ -97,6 +95,7 @@ struct Reduced {
 
 // x positive and normal.
 Reduced Reduce(std::uint64_t xBits) noexcept {
+  assert(xBits >> 52 != 0 && xBits >> 52 < 0x7FF);
   const std::uint64_t fraction = xBits & kFractionMask;
   // A significand at or above 2 kLogOffset is halved, so m stays below it.
   const bool halve = fraction >= (kLogOffset & kFractionMask);
@@ -125,7 +124,16 @@ struct Log1p {
   double cubic;
 };
 
+// The Taylor coefficients, each 1/n rounded to nearest (the division is
+// made once, by the compiler): q(z) = 1/3 - z/4 + z^2/5 - ... + z^6/9 for
+// log1p, and 1/n! for expm1.
+constexpr double kThird = 1.0 / 3, kQuarter = 1.0 / 4, kFifth = 1.0 / 5, kSixth = 1.0 / 6,
+                 kSeventh = 1.0 / 7, kEighth = 1.0 / 8, kNinth = 1.0 / 9;
+constexpr double kOverFactorial3 = 1.0 / 6, kOverFactorial4 = 1.0 / 24, kOverFactorial5 = 1.0 / 120,
+                 kOverFactorial6 = 1.0 / 720, kOverFactorial7 = 1.0 / 5040;
+
 Log1p Log1pOf(double zh, double zl) noexcept {
+  assert(std::fabs(zh) < 0x1p-8 && std::fabs(zl) <= 0x1p-53 * std::fabs(zh));
   // log1p(z) = z - z^2/2 + z^3 q(z), q to the z^9 term. z - z^2/2 in
   // double-double (zh^2 by SquareError, within 2^-76 zh^2 < 2^-84 |z|; zh zl for
   // the part of zl, the rest below 2^-120 |z|); z^3 q(z), below 2^-17.5 |z|,
@@ -133,9 +141,8 @@ Log1p Log1pOf(double zh, double zl) noexcept {
   // and the terms beyond z^9), and it adds to the low parts within 2^-53 of
   // itself.
   const double zz = zh * zh;
-  const double q = (0x1.5555555555555p-2 + zh * -0x1p-2) +
-                   zz * ((0x1.999999999999ap-3 + zh * -0x1.5555555555555p-3) +
-                         zz * ((0x1.2492492492492p-3 + zh * -0x1p-3) + zz * 0x1.c71c71c71c71cp-4));
+  const double q = (kThird - zh * kQuarter) +
+                   zz * ((kFifth - zh * kSixth) + zz * ((kSeventh - zh * kEighth) + zz * kNinth));
   const double cubic = (zz * zh) * q;
   return {FastTwoSum(zh, -0.5 * zz), zl - zh * zl, 0.5 * SquareError(zh, zz), cubic};
 }
@@ -150,7 +157,7 @@ Logarithm WithError(DoubleDouble value, const Log1p& l) noexcept {
   return {value, std::fabs(l.cubic) * 0x1p-49 + std::fabs(value.hi) * 0x1p-80};
 }
 
-QUELBOR_INLINE Logarithm LogFast(const Reduced& r) noexcept {
+[[gnu::always_inline]] inline Logarithm LogFast(const Reduced& r) noexcept {
   // Next to 1, where most growth factors' bases lie, the factor is 1 and z
   // is m - 1, exact (Sterbenz).
   if (r.e == 0 && static_cast<unsigned>(r.index - (kLogTableOne - 1)) <= 1) {
@@ -181,7 +188,7 @@ Reduced ReducePositive(double x) noexcept {
 }
 
 // exp(t) for |t.hi| <= 709.8 as (2^scale) (value.hi + value.lo), the value
-// within 2^-61.5 of itself for an exact t, or 2^-75.6 when tight (see below);
+// within 2^-61.5 of itself for an exact t, or 2^-76.1 when tight (see below);
 // value.lo may exceed half an ulp of value.hi, by far less than that error.
 struct ScaledDoubleDouble {
   DoubleDouble value;
@@ -191,7 +198,8 @@ struct ScaledDoubleDouble {
 // The fast phase leaves out three terms that only its rare undecided cases
 // need; tight puts them back.
 template <bool kTight>
-QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
+[[gnu::always_inline]] inline ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
+  assert(std::fabs(t.hi) <= 709.8 && std::fabs(t.lo) <= 0x1p-44);
   // t = k ln2/128 + r with |r| <= ln2/256 (1 + 2^-40); k below 2^17 in size,
   // so k times the step's first two parts (36 significant bits each) is
   // exact, and t.hi - k kExpStepHi too (Sterbenz, or k = 0). The third part
@@ -214,9 +222,9 @@ QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   // < 2^-71.05); rh^3 p(rh) is under 2^-28 and within 2^-50 of itself
   // (2^-78). expm1(rl) = rl + rl^2/2 within 2^-89.
   const double rr = rh * rh;
-  const double p6 = 0x1.1111111111111p-7 + rh * 0x1.6c16c16c16c17p-10;
-  const double p = (rh * rr) * ((0x1.5555555555555p-3 + rh * 0x1.5555555555555p-5) +
-                                rr * (kTight ? p6 + rr * 0x1.a01a01a01a01ap-13 : p6));
+  const double p6 = kOverFactorial5 + rh * kOverFactorial6;
+  const double p = (rh * rr) * ((kOverFactorial3 + rh * kOverFactorial4) +
+                                rr * (kTight ? p6 + rr * kOverFactorial7 : p6));
   // 2^(j/128) (1 + expm1(r)) = T.hi + T.hi q (q = rh + rr/2 as q.hi +
   // q.lo, exact since |rh| > rr/2; the product as below, the sum of the
   // high parts exact) and the small rest: the table within 2^-106, the sum
@@ -247,21 +255,34 @@ QUELBOR_INLINE ScaledDoubleDouble ExpFast(DoubleDouble t) noexcept {
   return {{sum.hi, lo}, static_cast<int>((k - static_cast<std::int64_t>(j)) >> kExpTableBits)};
 }
 
-// The exponential of an exact t is within kExpError of itself, a factor 2.8
-// above the sum of the comments (2^-61.5), or kTightExpError when tight, a
-// factor 3 above theirs (2^-75.6); t = y log x adds |y| times the
-// logarithm's bound and the product's own (ExponentOf). (Measured against
-// MPFR on millions of operands: the logarithm within 2^-69.2 of itself at
-// worst.)
+// The exponential of an exact t, relative to its value, is within the sum
+// of ExpFast's bounds, in units of T.hi (at most 1 / (1 - 2^-8.5) of the
+// value, which adds 2^-8.5 of the sum):
+//   fast:  T.hi q.hi rounded 2^-61.51 + rr unrounded 2^-71.05 + the rh^7
+//          term 2^-71.9 + the low parts 4 * 2^-79 + rh^3 p 2^-78 + the rest
+//          2^-79 + r 2^-81.9 + left out 2^-87 + expm1(rl) 2^-89 + the table
+//          2^-106 = 2^-61.507, 2^-61.50 of the value;
+//   tight: the low parts 4 * 2^-79 + rh^3 p 2^-78 + the rest 2^-79 + r
+//          2^-81.9 + beyond rh^7 2^-83 + T.hi q.hi's rest 2^-83.4 + left
+//          out 2^-87 + expm1(rl) 2^-89 + rr's error 2^-93 + the table 2^-106
+//          = 2^-76.14 of the value.
+// The rounding test needs its bound 2^-18 (fast) or 2^-4 (tight) above the
+// true one (RoundIfCertain); kExpError and kTightExpError are the powers of
+// two above that, and leave a factor 2.7 (fast) and 3.9 (tight) for a slip
+// in the sums. t = y log x adds |y| times the logarithm's bound and the
+// product's own (ExponentOf). The bound test measures the phases within
+// 0.34 and 0.39 of the whole bounds at worst.
 constexpr double kExpError = 0x1p-60;
 constexpr double kTightExpError = 0x1p-74;
 
 // True and the nearest double of v = hi + lo in `rounded` when every value
-// within `error` of v rounds to it. The two ends are summed in double:
-// error is at least 2^-74 |hi| and twice the true error bound, which covers
-// the rounding of lo + error (2^-53 of it, |lo| below 2^-25 |hi|), and since
-// the true value lies strictly inside the ends, an end that is a midpoint
-// rounded to even does not mislead.
+// within the true error bound E of v rounds to it. The two ends are summed
+// in double, and lo + error rounded may fall short of it by 2^-53 (|lo| +
+// error); with error >= 2^-74 |hi| and |lo| < 2^-25 |hi| that is below
+// 2^-4 error, or 2^-18 error where error >= 2^-60 |hi|, so error must exceed
+// E by that much. Rounding is monotone, so every value between the ends
+// rounds as they both do, and since the true value lies strictly inside
+// them, an end that is a midpoint rounded to even does not mislead.
 bool RoundIfCertain(DoubleDouble v, double error, double& rounded) noexcept {
   rounded = v.hi + (v.lo + error);
   return rounded == v.hi + (v.lo - error);
@@ -277,6 +298,7 @@ struct Rounded {
 };
 
 Rounded RoundScaled(std::uint64_t w, bool sticky, int scale) noexcept {
+  assert(w >> 63 == 1);
   const int lead = scale + 63;
   if (lead > 1023) return {std::numeric_limits<double>::infinity(), false};
   const int ulpExponent = lead - 52 > -1074 ? lead - 52 : -1074;
@@ -293,6 +315,7 @@ Rounded RoundScaled(std::uint64_t w, bool sticky, int scale) noexcept {
 
 // significand 2^exponent, rounded; significand > 0.
 double RoundExact(std::uint64_t significand, std::int64_t exponent) noexcept {
+  assert(significand > 0);
   if (exponent > 2000) return std::numeric_limits<double>::infinity();
   if (exponent < -2200) return 0.0;
   int shift = 0;
@@ -333,6 +356,7 @@ OddTimesPowerOfTwo Decompose(std::uint64_t bits) noexcept {
 
 // base^power, or 0 when it takes more than 64 bits.
 std::uint64_t IntegerPower(std::uint64_t base, std::uint64_t power) noexcept {
+  assert(base >= 2);
   std::uint64_t result = 1;
   for (std::uint64_t i = 0; i < power; ++i) {
     if (result > UINT64_MAX / base) return 0;
@@ -345,6 +369,7 @@ std::uint64_t IntegerPower(std::uint64_t base, std::uint64_t power) noexcept {
 // rounded power in `result` when the power is an exact dyadic rational of
 // at most 64 significant bits.
 bool ExactPower(double x, double y, double& result) noexcept {
+  assert(x > 0 && x != 1 && std::isfinite(x) && std::isfinite(y) && y != 0);
   const OddTimesPowerOfTwo base = Decompose(Bits(x));
   const OddTimesPowerOfTwo power = Decompose(Bits(y) & ~kSignBit);
   const bool negative = y < 0;
@@ -368,7 +393,8 @@ bool ExactPower(double x, double y, double& result) noexcept {
   // Now x^y = (root 2^rootExponent)^c with c = ±power.odd 2^max(power.exponent, 0).
   // |y log x| < 746 keeps |c rootExponent| below 1100 when root is 1, and
   // c below 64 when root is 3 or more.
-  const double c = std::ldexp(static_cast<double>(power.odd), power.exponent > 0 ? static_cast<int>(power.exponent) : 0);
+  // c is |y| itself when y is whole, else power.odd (below 2^53, exact).
+  const double c = power.exponent >= 0 ? std::fabs(y) : static_cast<double>(power.odd);
   if (root == 1) {
     const double exponent = c * static_cast<double>(rootExponent) * (negative ? -1.0 : 1.0);
     if (!(std::fabs(exponent) < 4000)) return false;
@@ -387,6 +413,9 @@ bool ExactPower(double x, double y, double& result) noexcept {
 // Accurate phase: fixed point in two's complement on 32-bit limbs, two of
 // them for the whole part, `fraction` for 32 fraction bits each.
 
+// Two whole limbs hold y's odd part (below 2^53), which step 3 multiplies
+// in as an integer; 128 fraction limbs (4096 bits) are far beyond what the
+// hardest known case needs (see the end of AccuratePow).
 constexpr int kWholeLimbs = 2;
 constexpr int kMaxFractionLimbs = 128;
 static_assert(kMaxFractionLimbs + 2 <= kLn2LimbCount, "ln 2 must cover the widest precision and its guard");
@@ -429,6 +458,7 @@ void Negate(Fixed& a) noexcept {
 }
 
 Fixed Sum(const Fixed& a, const Fixed& b) noexcept {
+  assert(a.fraction == b.fraction);
   Fixed s = Zero(a.fraction);
   std::uint64_t carry = 0;
   for (int i = 0; i < a.Size(); ++i) {
@@ -447,6 +477,7 @@ Fixed Difference(const Fixed& a, Fixed b) noexcept {
 // An exact double of magnitude below 2^62, its bits below 2^(-32 fraction)
 // cut off (towards zero).
 Fixed FromDouble(double value, int fraction) noexcept {
+  assert(std::fabs(value) < 0x1p62);
   Fixed f = Zero(fraction);
   if (value == 0) return f;
   const OddTimesPowerOfTwo parts = Decompose(Bits(value) & ~kSignBit);
@@ -470,6 +501,7 @@ Fixed FromDouble(double value, int fraction) noexcept {
 
 // a b, truncated towards zero to the precision: |error| <= 2^(-32 fraction).
 Fixed Product(Fixed a, Fixed b) noexcept {
+  assert(a.fraction == b.fraction);
   const bool negative = a.Negative() != b.Negative();
   if (a.Negative()) Negate(a);
   if (b.Negative()) Negate(b);
@@ -493,6 +525,7 @@ Fixed Product(Fixed a, Fixed b) noexcept {
 
 // a / d for 0 < d < 2^32, truncated towards zero.
 Fixed Quotient(Fixed a, std::uint32_t d) noexcept {
+  assert(d > 0);
   const bool negative = a.Negative();
   if (negative) Negate(a);
   std::uint64_t rest = 0;
@@ -534,7 +567,7 @@ double ToDouble(const Fixed& a) noexcept {
   if (negative) Negate(m);
   double value = 0;
   for (int i = m.Size() - 1, taken = 0; i >= 0 && taken < 4; --i, ++taken)
-    value += std::ldexp(static_cast<double>(m.limb[i]), 32 * (i - m.fraction));
+    value += static_cast<double>(m.limb[i]) * PowerOfTwo(32 * (i - m.fraction));
   return negative ? -value : value;
 }
 
@@ -549,10 +582,15 @@ Fixed Ln2(int fraction) noexcept {
 // series within (terms + 2) units of the last place, every squaring doubling
 // the relative error and adding two units).
 Fixed ExpSmall(const Fixed& s, int halvings) noexcept {
+  assert(std::fabs(ToDouble(s)) < 0.4);
   const Fixed u = Shifted(s, -halvings);
   Fixed sum = Sum(Integer(1, s.fraction), u);
   Fixed term = u;
-  for (std::uint32_t n = 2; !term.IsZero() && n < 100000; ++n) {
+  // The series ends: each term, truncated towards zero, is below the last
+  // times |u| < 2^-(halvings + 1), so it is 0 from the term 32 fraction /
+  // (halvings + 1) + 1 on (13 terms at 128 bits, 57 at 4096).
+  for (std::uint32_t n = 2; !term.IsZero(); ++n) {
+    assert(n <= static_cast<std::uint32_t>(32 * s.fraction / (halvings + 1) + 1));
     term = Quotient(Product(term, u), n);
     sum = Sum(sum, term);
   }
@@ -560,11 +598,17 @@ Fixed ExpSmall(const Fixed& s, int halvings) noexcept {
   return sum;
 }
 
+// More halvings shorten the series but cost the bracket a bit each, which
+// sends more powers on to the next precision. On BM_Growth_CorrectlyRoundedPow_Accurate
+// this takes 3.9 us a power, where 4 + fraction / 2 measured 2.8 us, 12 +
+// fraction / 2 5.3 us, 8 + fraction / 4 3.6 us and 8 + fraction 4.7 us: at
+// 1 in 73000 calls the phase is too rare to be worth tuning and retesting.
 int Halvings(int fraction) noexcept { return 8 + fraction / 2; }
 
 // The top 64 bits of a positive a (below 2^62) and whether any bit below
 // them is set, with the exponent of the lowest of those 64 bits.
 std::uint64_t TopBits(const Fixed& a, bool& sticky, int& scale) noexcept {
+  assert(!a.Negative() && !a.IsZero());
   int top = 32 * a.Size() - 1;
   while (top > 0 && ((a.limb[top / 32] >> (top % 32)) & 1) == 0) --top;
   std::uint64_t w = 0;
@@ -589,14 +633,23 @@ Rounded RoundFixed(const Fixed& a, int extraScale) noexcept {
 
 // x = m 2^e positive finite, not 1; y finite, not 0, |y log x| < 746;
 // startLogm the fast phase's log m. Raises the precision until the bracket of x^y holds
-// no midpoint.
+// no midpoint. About 3.9 us a power, some 280 fast ones
+// (BM_Growth_CorrectlyRoundedPow_Accurate), for 1 in 73000 of the
+// calculation's pairs: 0.05 ns a call on average.
 double AccuratePow(double y, const Reduced& reduced, DoubleDouble startLogm) noexcept {
   const OddTimesPowerOfTwo yParts = Decompose(Bits(y) & ~kSignBit);
-  // |y| < 2^yBits
-  const int yBits = std::max(0, std::ilogb(y) + 1);
+  assert(std::isfinite(y) && y != 0);
+  assert(std::fabs(y * (startLogm.hi + reduced.e * kLn2Hi)) < 746);
+  // |y| < 2^yBits: the biased exponent less 1022 for a normal y, which is
+  // below 2^(biased - 1022); 0 for a smaller one.
+  const int yBits = std::max(0, static_cast<int>((Bits(y) >> 52) & 0x7FF) - 1022);
   Rounded best{0.0, false};
   // A precision too short for its bracket to be tested (see 5.) is skipped,
-  // not evaluated for nothing: for a large y the first ones are.
+  // not evaluated for nothing: for a large y the first ones are. Four limbs
+  // (128 bits) are the fewest whose bracket can be tested at all (an error
+  // bit of 94 - yBits, where two limbs give 31 - yBits); each doubling costs
+  // about four times the last, so the tries before the one that decides
+  // cost a third of it at most.
   int first = 4;
   while (first < kMaxFractionLimbs && 32 * first - (yBits + Halvings(first) + 24) <= 64) first *= 2;
   for (int fraction = first; fraction <= kMaxFractionLimbs; fraction *= 2) {
@@ -607,6 +660,7 @@ double AccuratePow(double y, const Reduced& reduced, DoubleDouble startLogm) noe
     const Fixed m = FromDouble(reduced.m, fraction);
     Fixed l = Sum(FromDouble(startLogm.hi, fraction), FromDouble(startLogm.lo, fraction));
     const int floorBits = precision - halvings - 16;
+    // The fast phase's log m is good to 2^-68 (WithError): 60 bits to start.
     for (int bits = 60; bits < floorBits - 1;) {
       Fixed minus = l;
       Negate(minus);
@@ -627,7 +681,8 @@ double AccuratePow(double y, const Reduced& reduced, DoubleDouble startLogm) noe
     t = Shifted(t, yParts.exponent);
     if (y < 0) Negate(t);
     // 4. exp(t) = 2^k exp(t - k ln 2), |t - k ln 2| < 0.36, k ln 2 within 2^(11 - precision).
-    const double k = std::floor(ToDouble(t) * 1.4426950408889634 + 0.5);
+    constexpr double kOverLn2 = 1.4426950408889634;  // 1 / ln 2 rounded; k need only be near
+    const double k = std::floor(ToDouble(t) * kOverLn2 + 0.5);
     Fixed kln2 = Product(Ln2(fraction), Integer(static_cast<std::int64_t>(std::fabs(k)), fraction));
     if (k < 0) Negate(kln2);
     const Fixed e = ExpSmall(Difference(t, kln2), halvings);
@@ -688,25 +743,57 @@ Exponent ExponentOf(double y, const Logarithm& logarithm) noexcept {
 }
 
 // The bound of exp(t)'s error, t = y log x as ExponentOf computes it:
-// exp(t + d) = exp(t) (1 + d + ...), so the errors of t add to the relative one.
+// exp(t + d) = exp(t) (1 + d + ...), so the errors of t add to the relative
+// one. The factor 1 + 2^-20 covers d^2 / 2 and beyond while |d| < 2^-21
+// (a larger d makes a bound no rounding test passes), |hi| for the exact
+// value (2^-60 apart) and this line's three roundings.
 template <bool kTight>
 double ErrorBound(const ScaledDoubleDouble& power, const Exponent& exponent) noexcept {
   return std::fabs(power.value.hi) * (((kTight ? kTightExpError : kExpError) + exponent.error) * (1 + 0x1p-20));
 }
 
+// Where PositivePow tells its phases: nowhere for CorrectlyRoundedPow, whose
+// empty calls fold away, or into a PowTrace for TracedPow.
+struct NoTrace {
+  static bool SkipFast() noexcept { return false; }
+  static void Fast(const ScaledDoubleDouble&, double, bool) noexcept {}
+  static void Tight(const ScaledDoubleDouble&, double, bool) noexcept {}
+  static void Accurate() noexcept {}
+};
+
+struct Recorder {
+  PowTrace& trace;
+
+  static PowPhase PhaseOf(const ScaledDoubleDouble& power, double error, bool decided) noexcept {
+    return {power.value.hi, power.value.lo, power.scale, error, decided};
+  }
+  bool SkipFast() const noexcept { return trace.skipFast; }
+  void Fast(const ScaledDoubleDouble& power, double error, bool decided) const noexcept {
+    trace.fast = PhaseOf(power, error, decided);
+  }
+  void Tight(const ScaledDoubleDouble& power, double error, bool decided) const noexcept {
+    trace.tight = PhaseOf(power, error, decided);
+  }
+  void Accurate() const noexcept { trace.accurate = true; }
+};
+
 // The fast phase's undecided cases (about 1 in 140 of the calculation's)
 // once more with the tight exponential: true and the power in `rounded` when
 // its rounding test decides. t in the fast phase's normal range.
-QUELBOR_NOINLINE bool TightPow(const Exponent& exponent, double& rounded) noexcept {
+template <typename Trace>
+[[gnu::noinline]] bool TightPow(const Exponent& exponent, double& rounded, Trace trace) noexcept {
   const ScaledDoubleDouble power = ExpFast<true>(exponent.t);
-  if (!RoundIfCertain(power.value, ErrorBound<true>(power, exponent), rounded)) return false;
+  const double error = ErrorBound<true>(power, exponent);
+  const bool decided = RoundIfCertain(power.value, error, rounded);
+  trace.Tight(power, error, decided);
+  if (!decided) return false;
   rounded *= FromBits(static_cast<std::uint64_t>(power.scale + 1023) << 52);
   return true;
 }
 
 // The rare rest: an exact power, or one near a midpoint, underflow or
 // overflow.
-QUELBOR_NOINLINE double UndecidedPow(double x, double y) noexcept {
+[[gnu::noinline]] double UndecidedPow(double x, double y) noexcept {
   double exact;
   const Reduced reduced = ReducePositive(x);
   if (ExactPower(x, y, exact)) return exact;
@@ -714,8 +801,10 @@ QUELBOR_NOINLINE double UndecidedPow(double x, double y) noexcept {
 }
 
 // x^y for x positive and finite, not 1, y finite and not 0, with the sign
-// of the result.
-double PositivePow(double x, double y, double sign) noexcept {
+// of the result (1 or -1).
+template <typename Trace>
+double PositivePow(double x, double y, double sign, Trace trace) noexcept {
+  assert(x > 0 && x != 1 && std::isfinite(x) && std::isfinite(y) && y != 0 && std::fabs(sign) == 1);
   // Fast phase: t = y log x in double-double, then exp(t).
   const Reduced reduced = ReducePositive(x);
   // A quarter of the calculation's powers overflow or underflow: told apart
@@ -744,11 +833,15 @@ double PositivePow(double x, double y, double sign) noexcept {
   if (t.hi > -708.3 && t.hi < 709.7) {
     const ScaledDoubleDouble power = ExpFast<false>(t);
     // Here the scale lies in [-1022, 1023] and the product is exact.
+    const double error = ErrorBound<false>(power, exponent);
     double rounded;
-    if (RoundIfCertain(power.value, ErrorBound<false>(power, exponent), rounded))
+    const bool decided = RoundIfCertain(power.value, error, rounded);
+    trace.Fast(power, error, decided);
+    if (decided && !trace.SkipFast())
       return sign * (rounded * FromBits(static_cast<std::uint64_t>(power.scale + 1023) << 52));
-    if (TightPow(exponent, rounded)) return sign * rounded;
+    if (TightPow(exponent, rounded, trace)) return sign * rounded;
   }
+  trace.Accurate();
   return sign * UndecidedPow(x, y);
 }
 
@@ -784,23 +877,16 @@ double SpecialPow(double x, double y) noexcept {
     x = -x;
     if (x == 1) return sign;
   }
-  return PositivePow(x, y, sign);
+  return PositivePow(x, y, sign, NoTrace{});
 }
 
 }  // namespace
 
-PowApproximation ApproximatePow(double x, double y, bool tight) noexcept {
-  // The steps of PositivePow up to its rounding test, or TightPow's.
-  const Logarithm logarithm = LogFast(ReducePositive(x));
-  PowApproximation a{0.0, 0.0, 0, std::numeric_limits<double>::infinity()};
-  if (!(std::fabs(y * logarithm.value.hi) < 800)) return a;
-  const Exponent exponent = ExponentOf(y, logarithm);
-  const DoubleDouble t = exponent.t;
-  if (!(t.hi > -708.3 && t.hi < 709.7) || std::fabs(t.hi) < 0x1p-62) return a;
-  const ScaledDoubleDouble power = tight ? ExpFast<true>(t) : ExpFast<false>(t);
-  a = {power.value.hi, power.value.lo, power.scale,
-       tight ? ErrorBound<true>(power, exponent) : ErrorBound<false>(power, exponent)};
-  return a;
+double TracedPow(double x, double y, PowTrace& trace) noexcept {
+  constexpr double kUnreached = std::numeric_limits<double>::infinity();
+  trace.fast = trace.tight = {0.0, 0.0, 0, kUnreached, false};
+  trace.accurate = false;
+  return PositivePow(x, y, 1.0, Recorder{trace});
 }
 
 double CorrectlyRoundedPow(double x, double y) noexcept {
@@ -814,7 +900,7 @@ double CorrectlyRoundedPow(double x, double y) noexcept {
       xBits == Bits(1.0)) {
     return SpecialPow(x, y);
   }
-  return PositivePow(x, y, 1.0);
+  return PositivePow(x, y, 1.0, NoTrace{});
 }
 
 }  // namespace quelbor

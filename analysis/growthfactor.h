@@ -10,23 +10,38 @@ namespace quelbor {
 // (x < 0 with a whole y included): overflow gives infinity, underflow the
 // correctly rounded subnormal or zero. Zeros, infinities, NaNs and x < 0 with
 // a fractional y give what C's pow gives; a NaN operand comes back quiet, and
-// a NaN the operation makes is the positive quiet NaN. Uses no libm function
-// but sqrt, whose result IEEE 754 fixes. Never throws, never allocates.
+// a NaN the operation makes is the positive quiet NaN. Of the C library it
+// calls sqrt, which IEEE 754 rounds correctly, and fabs, floor and copysign,
+// which are exact: no bit depends on the host's libm. Never throws, never
+// allocates.
 double CorrectlyRoundedPow(double x, double y) noexcept;
 
-// What the first, fast phase of CorrectlyRoundedPow makes of x^y, or with
-// tight its second, which retries the first's undecided cases, for the
-// tests that hold their error bounds against a reference: (hi + lo) 2^scale
-// within error 2^scale of the exact power. For x positive and finite, not
-// 1, y finite and not 0; error is infinite where the power is not well
-// inside the normal range or too near 1 to need the phase.
-struct PowApproximation {
+// What one double-double phase made of x^y: (hi + lo) 2^scale, within
+// error 2^scale of the exact power by the phase's own bound (infinite: the
+// phase was not reached), and whether its rounding test decided.
+struct PowPhase {
   double hi;
   double lo;
   int scale;
   double error;
+  bool decided;
 };
-PowApproximation ApproximatePow(double x, double y, bool tight) noexcept;
+
+// The phases of one power, for the tests that hold the bounds against a
+// reference. skipFast (set by the caller) takes the fast phase as
+// undecided, so that the tight one, which ships for its rare undecided
+// cases, is tried on every pair; accurate tells that the power needed the
+// exact or the fixed-point phase.
+struct PowTrace {
+  bool skipFast;
+  PowPhase fast;
+  PowPhase tight;
+  bool accurate;
+};
+
+// CorrectlyRoundedPow(x, y) for x positive and finite, not 1, and y finite
+// and not 0, by the same code, telling its phases in trace.
+double TracedPow(double x, double y, PowTrace& trace) noexcept;
 
 }  // namespace quelbor
 

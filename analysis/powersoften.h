@@ -2,6 +2,8 @@
 #ifndef QUELBOR_ANALYSIS_POWERSOFTEN_H
 #define QUELBOR_ANALYSIS_POWERSOFTEN_H
 
+#include <cassert>
+
 #include "extended.h"
 
 namespace quelbor {
@@ -26,6 +28,7 @@ inline namespace QUELBOR_EXTENDED_NAMESPACE {
 
 // 10^k as an extended value, 0 <= k <= 4932: the same value either way.
 inline Extended PowerOfTen(int k) noexcept {
+  assert(k >= 0 && k <= kLastPowerOfTen);
   return k <= kLastDoublePowerOfTen ? Extended{kDoublePowersOfTen[k]} : ExtendedFromBits(kPowersOfTen[k]);
 }
 

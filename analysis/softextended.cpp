@@ -2,6 +2,8 @@
 // results beyond the normal range, and comparisons.
 #include "softextended.h"
 
+#include <cassert>
+
 namespace quelbor {
 namespace softextended {
 
@@ -28,6 +30,7 @@ Kind Classify(ExtendedBits x) noexcept {
 // A finite nonzero value normalised; exponent 0 counts as 1, which is the
 // scale of denormals and pseudo-denormals alike.
 Unpacked Normalise(ExtendedBits x) noexcept {
+  assert(Classify(x) == Kind::kFinite);
   const int exponent = Exponent(x) == 0 ? 1 : Exponent(x);
   const int shift = LeadingZeros(x.significand);
   return {x.significand << shift, exponent - shift, Negative(x)};
@@ -62,6 +65,7 @@ constexpr std::uint64_t kDoubleDefaultNaN = kDoubleSign | kDoubleInfinity | kDou
 }  // namespace
 
 ExtendedBits RoundPackOutOfRange(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept {
+  assert((high & kIntegerBit) != 0 && (exponent < 1 || exponent >= kSpecialExponent));
   // Rounding to nearest takes everything beyond the largest finite value to infinity.
   if (exponent >= kSpecialExponent) return Infinity(negative);
   // Gradual underflow: denormalise to the scale of exponent 1, which the

@@ -3,6 +3,7 @@
 #ifndef QUELBOR_ANALYSIS_SOFTEXTENDED_H
 #define QUELBOR_ANALYSIS_SOFTEXTENDED_H
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -30,7 +31,10 @@ inline int Exponent(ExtendedBits x) noexcept { return x.signExponent & 0x7fff; }
 inline bool Negative(ExtendedBits x) noexcept { return (x.signExponent >> 15) != 0; }
 
 // Leading zero bits of x != 0.
-inline int LeadingZeros(std::uint64_t x) noexcept { return __builtin_clzll(x); }
+inline int LeadingZeros(std::uint64_t x) noexcept {
+  assert(x != 0);
+  return __builtin_clzll(x);
+}
 
 // The one rounding of the type: `kept` plus one where the bits below it,
 // `below` with its top bit the half, round it up to nearest, ties to even.
@@ -41,6 +45,7 @@ inline std::uint64_t RoundHalfEven(std::uint64_t kept, std::uint64_t below) noex
 
 // The significand shifted right by `shift` >= 1 places, rounded to nearest, ties to even.
 inline std::uint64_t ShiftRightRounded(std::uint64_t significand, int shift) noexcept {
+  assert(shift >= 1);
   if (shift > 64) return 0;
   if (shift == 64) return RoundHalfEven(0, significand);
   return RoundHalfEven(significand >> shift, significand << (64 - shift));
@@ -60,11 +65,15 @@ inline bool IsNormal(ExtendedBits x) noexcept {
   return static_cast<unsigned>(Exponent(x) - 1) < 0x7ffeu && (x.significand & kIntegerBit) != 0;
 }
 
-inline Unpacked UnpackNormal(ExtendedBits x) noexcept { return {x.significand, Exponent(x), Negative(x)}; }
+inline Unpacked UnpackNormal(ExtendedBits x) noexcept {
+  assert(IsNormal(x));
+  return {x.significand, Exponent(x), Negative(x)};
+}
 
 inline bool IsZero(ExtendedBits x) noexcept { return Exponent(x) == 0 && x.significand == 0; }
 
 inline ExtendedBits Pack(bool negative, int exponent, std::uint64_t significand) noexcept {
+  assert(exponent >= 0 && exponent <= kSpecialExponent);
   return {significand, static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent)};
 }
 
@@ -102,6 +111,7 @@ inline int Compare(ExtendedBits a, ExtendedBits b) noexcept {
 // set. Rounds to 64 bits, ties to even, and packs. low's top bit is the
 // half; the rest, with anything lost before, only has to be nonzero.
 inline ExtendedBits RoundPack(bool negative, int exponent, std::uint64_t high, std::uint64_t low) noexcept {
+  assert((high & kIntegerBit) != 0);
   if (exponent < 1 || exponent >= kSpecialExponent) return RoundPackOutOfRange(negative, exponent, high, low);
   high = RoundHalfEven(high, low);
   if (high == 0) {
@@ -135,6 +145,7 @@ constexpr ReciprocalSeeds kReciprocalSeeds;
 // table and three Newton steps in plain multiplications, exact for every d.
 // With a constant d, as the calculation's 100 and 12, it folds away.
 inline std::uint64_t Reciprocal(std::uint64_t d) noexcept {
+  assert((d & kIntegerBit) != 0);
   const std::uint64_t d0 = d & 1, d40 = (d >> 24) + 1, d63 = (d >> 1) + d0;
   const std::uint64_t v0 = kReciprocalSeeds.value[(d >> 55) - 256];
   const std::uint64_t v1 = (v0 << 11) - ((v0 * v0 * d40) >> 40) - 1;
@@ -155,6 +166,7 @@ inline std::uint64_t Reciprocal(std::uint64_t d) noexcept {
 // two corrections.
 inline std::uint64_t DivideFull(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
                                 std::uint64_t& remainder) noexcept {
+  assert((divisor & kIntegerBit) != 0 && high < divisor);
   std::uint64_t quotient, fraction;
   MultiplyFull(Reciprocal(divisor), high, quotient, fraction);
   fraction += low;
@@ -178,6 +190,7 @@ inline std::uint64_t DivideFull(std::uint64_t high, std::uint64_t low, std::uint
 // forced inline, as its callers are, so that the calculation's chain of sums
 // makes no calls.
 [[gnu::always_inline]] inline ExtendedBits AddFinite(Unpacked a, Unpacked b) noexcept {
+  assert((a.significand & kIntegerBit) != 0 && (b.significand & kIntegerBit) != 0);
   const bool swap = (b.exponent > a.exponent) | ((b.exponent == a.exponent) & (b.significand > a.significand));
   const Unpacked larger = swap ? b : a;
   const Unpacked smaller = swap ? a : b;
@@ -229,6 +242,7 @@ inline std::uint64_t DivideFull(std::uint64_t high, std::uint64_t low, std::uint
 }
 
 inline ExtendedBits MultiplyFinite(Unpacked a, Unpacked b) noexcept {
+  assert((a.significand & kIntegerBit) != 0 && (b.significand & kIntegerBit) != 0);
   std::uint64_t high, low;
   MultiplyFull(a.significand, b.significand, high, low);
   // The product of two significands in [2^63, 2^64) has bit 127 or bit 126 as its top.
@@ -240,6 +254,7 @@ inline ExtendedBits MultiplyFinite(Unpacked a, Unpacked b) noexcept {
 }
 
 inline ExtendedBits DivideFinite(Unpacked a, Unpacked b) noexcept {
+  assert((a.significand & kIntegerBit) != 0 && (b.significand & kIntegerBit) != 0);
   // a's significand as a 128-bit dividend placed so that the quotient has
   // bit 63 set: shifted 63 places when it is at least b's, 64 otherwise.
   const std::uint64_t atLeast = a.significand >= b.significand ? 1 : 0;

@@ -1,6 +1,6 @@
 // The growth factor beside glibc's pow, on the calculation's pairs (typed
-// Interest and Term texts), on typical loans alone, and on random pairs
-// whose powers are doubles.
+// Interest and Term texts), on typical loans alone, on random pairs whose
+// powers are doubles, and on the rare pairs its fixed-point phase decides.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -66,6 +66,25 @@ const std::vector<Pair>& RandomPairs() {
   return pairs;
 }
 
+// The calculation's pairs that neither double-double phase decides (about 1
+// in 73000), found by tracing the shipping code: what the accurate phase costs.
+const std::vector<Pair>& AccuratePairs() {
+  static const std::vector<Pair> pairs = [] {
+    std::vector<Pair> found;
+    quelbor_test::LoanTexts texts(20261224);
+    while (found.size() < 64) {
+      const quelbor_test::GrowthOperands o = quelbor_test::OperandsOf(texts.Interest().c_str(), texts.Term().c_str());
+      if (!(o.base > 0) || o.base == 1 || !std::isfinite(o.base) || !(o.exponent > 0) || !std::isfinite(o.exponent))
+        continue;
+      quelbor::PowTrace trace{};
+      quelbor::TracedPow(o.base, o.exponent, trace);
+      if (trace.accurate && std::isfinite(trace.tight.error)) found.push_back({o.base, o.exponent});
+    }
+    return found;
+  }();
+  return pairs;
+}
+
 template <typename Pow>
 void Run(benchmark::State& state, const std::vector<Pair>& pairs, Pow pow) {
   size_t i = 0;
@@ -88,6 +107,10 @@ void BM_Growth_CorrectlyRoundedPow_Random(benchmark::State& state) {
   Run(state, RandomPairs(), quelbor::CorrectlyRoundedPow);
 }
 void BM_Growth_GlibcPow_Random(benchmark::State& state) { Run(state, RandomPairs(), Glibc); }
+void BM_Growth_CorrectlyRoundedPow_Accurate(benchmark::State& state) {
+  Run(state, AccuratePairs(), quelbor::CorrectlyRoundedPow);
+}
+void BM_Growth_GlibcPow_Accurate(benchmark::State& state) { Run(state, AccuratePairs(), Glibc); }
 
 BENCHMARK(BM_Growth_CorrectlyRoundedPow_Calculation);
 BENCHMARK(BM_Growth_GlibcPow_Calculation);
@@ -95,5 +118,7 @@ BENCHMARK(BM_Growth_CorrectlyRoundedPow_Loan);
 BENCHMARK(BM_Growth_GlibcPow_Loan);
 BENCHMARK(BM_Growth_CorrectlyRoundedPow_Random);
 BENCHMARK(BM_Growth_GlibcPow_Random);
+BENCHMARK(BM_Growth_CorrectlyRoundedPow_Accurate);
+BENCHMARK(BM_Growth_GlibcPow_Accurate);
 
 }  // namespace

@@ -262,39 +262,55 @@ TEST(CorrectlyRoundedPow, CalculationPairsMatchMpfr) { Differential(kPairs, 1, D
 
 TEST(CorrectlyRoundedPow, RandomDoublesMatchMpfr) { Differential(kPairs, 2, DrawRandomPair); }
 
-// The rounding tests are only as sound as the fast phases' error bounds, and
-// a bound too small shows in a wrong rounding only rarely: each bound itself,
-// against x^y to 256 bits.
+// The rounding tests are only as sound as the double-double phases' error
+// bounds, and a bound too small shows in a wrong rounding only rarely: each
+// bound itself, as the shipping code computes it, against x^y to 256 bits.
+// The tight phase, which ships for the fast one's rare undecided cases, is
+// made to run on every pair; the power that comes out must still be MPFR's.
 TEST(CorrectlyRoundedPow, FastPhasesStayWithinTheirBounds) {
-  mpfr_set_emin(mpfr_get_emin_min());
-  mpfr_set_emax(mpfr_get_emax_max());
   mpfr_t base, exponent, exact, approximation;
   mpfr_inits2(256, base, exponent, exact, approximation, static_cast<mpfr_ptr>(nullptr));
-  for (const bool tight : {false, true}) {
-    std::mt19937_64 random(3);
-    int checked = 0;
-    double worst = 0;
-    for (int i = 0; i < 200000; ++i) {
-      double x, y;
-      (i % 2 == 0 ? DrawCalculationPair : DrawRandomPair)(random, x, y);
-      x = std::fabs(x);
-      if (x == 1 || y == 0 || !std::isfinite(x) || !std::isfinite(y)) continue;
-      const quelbor::PowApproximation fast = quelbor::ApproximatePow(x, y, tight);
+  struct Phase {
+    const char* name;
+    quelbor::PowPhase quelbor::PowTrace::*traced;
+    int checked;
+    double worst;
+  };
+  Phase phases[] = {{"fast", &quelbor::PowTrace::fast, 0, 0.0}, {"tight", &quelbor::PowTrace::tight, 0, 0.0}};
+  std::mt19937_64 random(3);
+  for (int i = 0; i < 200000; ++i) {
+    double x, y;
+    (i % 2 == 0 ? DrawCalculationPair : DrawRandomPair)(random, x, y);
+    x = std::fabs(x);
+    if (x == 1 || y == 0 || !std::isfinite(x) || !std::isfinite(y)) continue;
+    quelbor::PowTrace trace{};
+    trace.skipFast = true;
+    const double got = quelbor::TracedPow(x, y, trace);
+    const double want = MpfrPow(x, y);
+    ASSERT_TRUE(Same(got, want)) << Describe(x, y, got, want);
+    // MpfrPow leaves the exponent range at the double's; x^y to 256 bits needs it wide.
+    mpfr_set_emin(mpfr_get_emin_min());
+    mpfr_set_emax(mpfr_get_emax_max());
+    mpfr_set_d(base, x, MPFR_RNDN);
+    mpfr_set_d(exponent, y, MPFR_RNDN);
+    mpfr_pow(exact, base, exponent, MPFR_RNDN);
+    for (Phase& phase : phases) {
+      const quelbor::PowPhase& fast = trace.*phase.traced;
       if (!std::isfinite(fast.error)) continue;
-      mpfr_set_d(base, x, MPFR_RNDN);
-      mpfr_set_d(exponent, y, MPFR_RNDN);
-      mpfr_pow(exact, base, exponent, MPFR_RNDN);
-      mpfr_mul_2si(exact, exact, -fast.scale, MPFR_RNDN);
-      mpfr_set_d(approximation, fast.hi, MPFR_RNDN);
-      mpfr_add_d(approximation, approximation, fast.lo, MPFR_RNDN);  // exact at 256 bits
-      mpfr_sub(approximation, approximation, exact, MPFR_RNDN);
+      mpfr_mul_2si(approximation, exact, -fast.scale, MPFR_RNDN);
+      mpfr_sub_d(approximation, approximation, fast.hi, MPFR_RNDN);
+      mpfr_sub_d(approximation, approximation, fast.lo, MPFR_RNDN);  // exact at 256 bits
       const double error = std::fabs(mpfr_get_d(approximation, MPFR_RNDN));
-      ASSERT_LT(error, fast.error) << (tight ? "tight " : "") << "pow(" << std::hexfloat << x << ", " << y << ")";
-      worst = std::max(worst, error / fast.error);
-      ++checked;
+      // The rounding test sums its ends in double, which takes a sixteenth
+      // of the bound at most (RoundIfCertain).
+      ASSERT_LT(error * (1 + 0x1p-4), fast.error) << phase.name << " pow(" << std::hexfloat << x << ", " << y << ")";
+      phase.worst = std::max(phase.worst, error / fast.error);
+      ++phase.checked;
     }
-    EXPECT_GT(checked, 100000);
-    std::printf("%s phase within %.3g of its bound at worst, on %d pairs\n", tight ? "tight" : "fast", worst, checked);
+  }
+  for (const Phase& phase : phases) {
+    EXPECT_GT(phase.checked, 100000) << phase.name;
+    std::printf("%s phase within %.3g of its bound at worst, on %d pairs\n", phase.name, phase.worst, phase.checked);
   }
   mpfr_clears(base, exponent, exact, approximation, static_cast<mpfr_ptr>(nullptr));
 }
