@@ -10,10 +10,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -273,15 +275,94 @@ int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount],
   return code != quelbor::kExitOk ? code : status;
 }
 
+// How an option's whole number reads, value by value.
+enum class ValueRead {
+  kRead,       // the value is within its bounds
+  kMalformed,  // not digits (and a unit), or below 1
+  kBeyond,     // digits beyond the most the option takes
+};
+
+// A whole number of at least 1 and at most `most`, in decimal digits only:
+// no sign, no space. With `units`, K, M or G (either case) may follow, for
+// 1024, 1024^2 or 1024^3 times the digits: "256M" is 268435456.
+ValueRead ReadWhole(std::string_view text, std::uint64_t most, bool units, std::uint64_t& value) {
+  std::size_t digits = 0;
+  std::uint64_t number = 0;
+  bool beyond = false;
+  for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+    const auto digit = static_cast<std::uint64_t>(text[digits] - '0');
+    if (number > (UINT64_MAX - digit) / 10) beyond = true;
+    number = number * 10 + digit;
+  }
+  if (digits == 0) return ValueRead::kMalformed;
+  unsigned shift = 0;
+  if (units && digits + 1 == text.size()) {
+    const char unit = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
+    shift = unit == 'K' ? 10 : unit == 'M' ? 20 : unit == 'G' ? 30 : 0;
+    if (shift == 0) return ValueRead::kMalformed;
+  } else if (digits != text.size()) {
+    return ValueRead::kMalformed;
+  }
+  if (beyond || number > (most >> shift)) return ValueRead::kBeyond;
+  if (number == 0) return ValueRead::kMalformed;
+  value = number << shift;
+  return ValueRead::kRead;
+}
+
+// No row can be longer than memory can address.
+constexpr std::uint64_t kMostRowBytes = PTRDIFF_MAX;
+// Larger blocks only hold more input in memory at a time.
+constexpr std::uint64_t kMostBlockSize = std::uint64_t{64} << 20;
+
+// Texts of a size: the words after "takes a size ...: ".
+const char kSizeForm[] = "a whole number of bytes, or of 1024s with K, M or G after it (64K, 256M)";
+
+// Each reads its option's text into the value it sets, and returns "", or
+// why the text is no value of the option.
+std::string ReadMaxRowBytes(const std::string& text, std::size_t& bytes) {
+  std::uint64_t value = 0;
+  switch (ReadWhole(text, kMostRowBytes, true, value)) {
+    case ValueRead::kRead:
+      bytes = static_cast<std::size_t>(value);
+      return {};
+    case ValueRead::kMalformed:
+      return std::string("--max-row-bytes takes a size of 1 byte or more: ") + kSizeForm + ", not " +
+             quelbor::MessageQuote(text);
+    case ValueRead::kBeyond:
+      break;
+  }
+  return "--max-row-bytes " + quelbor::MessageQuote(text) + " is more bytes than memory can address";
+}
+
+std::string ReadJobs(const std::string& text, unsigned& jobs) {
+  std::uint64_t value = 0;
+  if (ReadWhole(text, 1024, false, value) != ValueRead::kRead) {
+    return "--jobs takes a whole number of threads from 1 to 1024, not " + quelbor::MessageQuote(text);
+  }
+  jobs = static_cast<unsigned>(value);
+  return {};
+}
+
+std::string ReadBlockSize(const std::string& text, std::size_t& bytes) {
+  std::uint64_t value = 0;
+  if (ReadWhole(text, kMostBlockSize, true, value) != ValueRead::kRead) {
+    return std::string("--block-size takes a size from 1 byte to 64M: ") + kSizeForm + ", not " +
+           quelbor::MessageQuote(text);
+  }
+  bytes = static_cast<std::size_t>(value);
+  return {};
+}
+
 // The words CLI11 parses, and each option's name as the user typed it.
 struct Arguments {
   std::vector<std::string> words;
   std::vector<std::pair<const CLI::Option*, std::string>> typed;
   std::string flagWithValue;  // the first flag given as --flag=value
 
+  // As a message shows it.
   std::string TypedName(const CLI::Option* option) const {
     for (const auto& [known, name] : typed) {
-      if (known == option) return name;
+      if (known == option) return quelbor::MessageText(name);
     }
     return option->get_name();
   }
@@ -392,13 +473,13 @@ std::string NearestOption(const CLI::App& app, const std::string& typed) {
 std::string UnexpectedArguments(const CLI::App& app, const std::vector<std::string>& remaining) {
   for (const std::string& arg : remaining) {
     if (arg.size() < 2 || arg[0] != '-') continue;
-    std::string line = "unknown option " + arg.substr(0, arg.find('='));
+    std::string line = "unknown option " + quelbor::MessageText(arg.substr(0, arg.find('=')));
     const std::string nearest = NearestOption(app, arg);
     if (!nearest.empty()) line += "; did you mean " + nearest + "?";
     return line;
   }
   std::string line = remaining.size() > 1 ? "unexpected arguments" : "unexpected argument";
-  for (const std::string& arg : remaining) line += " " + arg;
+  for (const std::string& arg : remaining) line += " " + quelbor::MessageText(arg);
   return line + ": each field is given by its option, as in --principle 10000";
 }
 
@@ -462,27 +543,25 @@ int main(int argc, char** argv) {
       app.add_option("--schedule", scheduleFormat, "Also list every payment of the loan (csv: only them, as CSV)")
           ->expected(0, 1)
           ->type_name("[csv]");
-  // Sizes take a suffix (256M, 1GiB), which the help shows in words.
-  CLI::AsSizeValue sizes(false);
-  sizes.description("");
+  // Taken as texts and read by ReadSize and ReadCount below, which say in
+  // their own words what a bad value should have been.
+  std::string maxRowBytesText;
+  std::string jobsText;
+  std::string blockSizeText;
   CLI::Option* maxRowBytes =
-      app.add_option("--max-row-bytes", options.maxRowBytes, "The most bytes a CSV row holds (see CSV batch)")
-          ->transform(sizes)
-          ->type_name("SIZE")
-          ->check(CLI::Validator(
-              [](const std::string& bytes) { return bytes == "0" ? std::string("the limit must be 1 byte or more") : ""; },
-              ""));
+      app.add_option("--max-row-bytes", maxRowBytesText, "The most bytes a CSV row holds (see CSV batch)")
+          ->type_name("SIZE");
+  CLI::Option* jobs = app.add_option("--jobs", jobsText, "Threads that calculate a --csv batch, 1 to 1024 "
+                                                         "(default: every core)")
+                          ->type_name("N");
+  // The most input one read takes; for tests, so that a small input
+  // crosses many blocks.
+  CLI::Option* blockSize = app.add_option("--block-size", blockSizeText)->group("");
   CLI::Option* batchOptions[] = {
       app.add_flag("--omit-header", options.omitHeader,
                    "Write a --csv batch's rows without the header row (see Many processes)"),
-      app.add_option("--jobs", options.jobs, "Threads that calculate a --csv batch (default: every core)")
-          ->check(CLI::Range(1u, 1024u))
-          ->type_name("N"),
-      // The most input one read takes; for tests, so that a small input
-      // crosses many blocks.
-      app.add_option("--block-size", options.blockSize)
-          ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 30))
-          ->group(""),
+      jobs,
+      blockSize,
   };
   options.jobs = quelbor::AvailableCores();
   CLI::Option* fieldOptions[quelbor::kInputFieldCount] = {};
@@ -497,7 +576,8 @@ int main(int argc, char** argv) {
 
   const Arguments args = SeparateEmptyValues(app, argc, argv);
   if (!args.flagWithValue.empty()) {
-    std::fprintf(stderr, "quelbor-calc: %s takes no value (see --help)\n", args.flagWithValue.c_str());
+    std::fprintf(stderr, "quelbor-calc: %s takes no value (see --help)\n",
+                 quelbor::MessageText(args.flagWithValue).c_str());
     return quelbor::kExitUsage;
   }
   try {
@@ -520,15 +600,23 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quelbor-calc: %s is given more than once; it may be given once (see --help)\n",
                    args.TypedName(repeated).c_str());
     } else if (lastLacksValue) {
-      const std::string& name = args.typed.back().second;
+      const std::string name = quelbor::MessageText(args.typed.back().second);
       const bool field = std::find(std::begin(fieldOptions), std::end(fieldOptions), args.typed.back().first) !=
                          std::end(fieldOptions);
       // A field's text may be empty, as a blank field is.
       std::fprintf(stderr, "quelbor-calc: %s needs a value after it%s%s%s (see --help)\n", name.c_str(),
                    field ? "; an empty one is " : "", field ? name.c_str() : "", field ? "=" : "");
     } else {
-      std::fprintf(stderr, "quelbor-calc: %s (see --help)\n", error.what());
+      std::fprintf(stderr, "quelbor-calc: %s (see --help)\n", quelbor::MessageText(error.what()).c_str());
     }
+    return quelbor::kExitUsage;
+  }
+  std::string wrongValue;
+  if (maxRowBytes->count() > 0) wrongValue = ReadMaxRowBytes(maxRowBytesText, options.maxRowBytes);
+  if (wrongValue.empty() && jobs->count() > 0) wrongValue = ReadJobs(jobsText, options.jobs);
+  if (wrongValue.empty() && blockSize->count() > 0) wrongValue = ReadBlockSize(blockSizeText, options.blockSize);
+  if (!wrongValue.empty()) {
+    std::fprintf(stderr, "quelbor-calc: %s (see --help)\n", wrongValue.c_str());
     return quelbor::kExitUsage;
   }
   if (!app.remaining().empty()) {
@@ -572,10 +660,13 @@ int main(int argc, char** argv) {
     if (!csvFile.empty() && csvFile != "-") {
       input = open(csvFile.c_str(), O_RDONLY | O_CLOEXEC);
       if (input < 0) {
-        std::fprintf(stderr, "quelbor-calc: cannot open %s: %s\n", csvFile.c_str(), std::strerror(errno));
+        const int code = errno;
+        std::fprintf(stderr, "quelbor-calc: cannot open %s: %s\n", quelbor::MessageText(csvFile).c_str(),
+                     std::strerror(code));
         return quelbor::kExitBadInput;
       }
-      options.inputName = csvFile;
+      // The batch's messages begin with it.
+      options.inputName = quelbor::MessageText(csvFile);
     }
     CatchStopSignals();
     quelbor::FdSink output(STDOUT_FILENO);

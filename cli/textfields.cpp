@@ -2,6 +2,7 @@
 #include "textfields.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -84,15 +85,15 @@ bool IsOneDecimalNumber(std::string_view text) noexcept {
   return !exponent || IsDigit(text.back());
 }
 
-}  // namespace
-
-std::string MessageQuote(std::string_view text, std::size_t length) {
-  std::string out = "\"";
+// Appends at most `most` characters of `text` as a message shows them (see
+// MessageQuote; '"' and '\\' after a backslash only when `quoted`); returns
+// the bytes of `text` shown.
+std::size_t AppendShown(std::string& out, std::string_view text, std::size_t most, bool quoted) {
   std::size_t i = 0;
-  for (std::size_t shown = 0; i < text.size() && shown < kQuotedChars; ++shown) {
+  for (std::size_t shown = 0; i < text.size() && shown < most; ++shown) {
     const auto c = static_cast<unsigned char>(text[i]);
     const std::size_t sequence = Utf8Length(text.substr(i));
-    if (c == '"' || c == '\\') {
+    if (quoted && (c == '"' || c == '\\')) {
       out += '\\';
       out += static_cast<char>(c);
     } else if (sequence == 1 && c >= 0x20 && c != 0x7F) {
@@ -107,14 +108,39 @@ std::string MessageQuote(std::string_view text, std::size_t length) {
     }
     i += std::max<std::size_t>(sequence, 1);
   }
+  return i;
+}
+
+// Characters as MessageQuote counts them: a UTF-8 sequence is one, and so
+// is each byte of none, as the dialog's 8-bit text has one byte a character.
+std::size_t CharacterCount(std::string_view text) noexcept {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) i += std::max<std::size_t>(Utf8Length(text.substr(i)), 1);
+  return count;
+}
+
+}  // namespace
+
+std::string MessageQuote(std::string_view text, std::size_t length) {
+  std::string out = "\"";
+  const std::size_t shown = AppendShown(out, text, kQuotedChars, true);
   out += '"';
-  if (length > i) out += "...";
+  if (length > shown) out += "...";
+  return out;
+}
+
+std::string MessageText(std::string_view text) {
+  std::string out;
+  AppendShown(out, text, text.size(), false);
   return out;
 }
 
 std::string StrictRefusal(std::string_view name, std::string_view text, std::size_t length) {
   if (length == 0) return {};
-  const bool tooLong = length > static_cast<std::size_t>(kCountedChars);
+  // Characters, as the dialog counts a field's: a kept start that is cut
+  // holds kQuotedChars of them, more than count.
+  assert(text.size() == length || text.size() >= kQuotedBytes);
+  const bool tooLong = text.size() < length || CharacterCount(text) > static_cast<std::size_t>(kCountedChars);
   if (!tooLong && IsOneDecimalNumber(text)) return {};
   std::string reason(name);
   reason += ": ";

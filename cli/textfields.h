@@ -29,7 +29,9 @@ const InputField* FindInputField(std::string_view name) noexcept;
 
 // Why --strict refuses a field's text, as "<name>: "<text>" is ...", or an
 // empty string when it passes. A text passes when it is blank, or when it
-// has at most kCountedChars characters and ParseDecimal's scan reads a
+// has at most kCountedChars characters (a UTF-8 sequence is one, and so is
+// each byte of none, as the dialog's 8-bit text has a byte a character) and
+// ParseDecimal's scan reads a
 // decimal number that ends exactly where the text does: white space before the number is
 // the conversion's own, white space after it is text the conversion would
 // ignore. "+INF" and "-NAN" are the conversion's words, not decimal numbers,
@@ -57,6 +59,11 @@ constexpr std::size_t kQuotedChars = 40;
 constexpr std::size_t kQuotedBytes = 4 * kQuotedChars;  // the most that kQuotedChars characters take
 std::string MessageQuote(std::string_view text, std::size_t length);
 inline std::string MessageQuote(std::string_view text) { return MessageQuote(text, text.size()); }
+
+// `text` whole and unquoted, as a message shows a name from the command
+// line: what MessageQuote escapes as \xNN is escaped so, the rest (a '"'
+// or a '\\' too) is as it is. "x\x1B]0;T\x07.csv" moves no terminal.
+std::string MessageText(std::string_view text);
 
 // The text of the largest principal FindMaxPrinciple allows with the other
 // inputs of `in`, into `out` of kCentsTextSize bytes: the cents as a plain
