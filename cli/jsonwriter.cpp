@@ -130,17 +130,13 @@ std::string ScenarioJson(const RowResults& results, std::string_view more) {
 std::string ScheduleMember(const std::vector<ScheduleRow>* rows) {
   if (rows == nullptr) return ",\"schedule\":null";
   std::string member = ",\"schedule\":[";
-  char amount[kSignedCentsTextSize];
   for (const ScheduleRow& row : *rows) {
-    member += row.number == 1 ? "{\"number\":" : ",{\"number\":";
-    member += std::to_string(row.number);
-    const std::pair<const char*, std::int64_t> amounts[] = {{"payment", row.paymentCents},
-                                                            {"interest", row.interestCents},
-                                                            {"principal", row.principalCents},
-                                                            {"balance", row.balanceCents}};
-    for (const auto& [name, cents] : amounts) {
-      FormatSignedCents(cents, amount);
-      member += std::string(",\"") + name + "\":" + amount;
+    // The texts are JSON numbers as they are: digits, a point, a sign.
+    const ScheduleRowTexts texts = TextsOfRow(row);
+    member += row.number == 1 ? "{" : ",{";
+    for (std::size_t i = 0; i < kScheduleColumns; ++i) {
+      member += std::string(i > 0 ? ",\"" : "\"") + kScheduleColumnKeys[i] + "\":";
+      member += texts[i];
     }
     member += '}';
   }

@@ -225,26 +225,28 @@ int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount],
     fields.SetInput(quelbor::kInputFields[i].field, texts[i]);
   }
   const quelbor::LoanInputs inputs = quelbor::Calculate(fields);
-  char maxPrinciple[quelbor::kCentsTextSize];
-  if (options.maxPrinciple) quelbor::MaxPrincipleText(inputs, maxPrinciple);
-  quelbor::LoanTotalsText totals;
-  quelbor::LoanTotals(inputs, totals);
   const bool totalsShown = options.totals || options.schedule != quelbor::ScheduleFormat::kNone;
-  std::vector<quelbor::ScheduleRow> rows;
+  unsigned parts = quelbor::kReportShare;
+  if (options.maxPrinciple) parts |= quelbor::kReportMaxPrinciple;
+  if (totalsShown) parts |= quelbor::kReportTotals;
+  if (options.schedule != quelbor::ScheduleFormat::kNone) parts |= quelbor::kReportScheduleRows;
+  quelbor::LoanReport report;
+  quelbor::ReportLoan(inputs, parts, report);
+  const char* maxPrinciple = report.maxPrinciple[0] != '\0' ? report.maxPrinciple : quelbor::kNoMaxPrinciple;
   std::string noSchedule;  // why there is no schedule, when one is asked for
-  if (options.schedule != quelbor::ScheduleFormat::kNone) {
-    const quelbor::ScheduleOutcome outcome = quelbor::BuildSchedule(inputs, &rows).outcome;
-    if (outcome != quelbor::ScheduleOutcome::kListed) noSchedule = quelbor::ScheduleRefusal(outcome);
+  if (options.schedule != quelbor::ScheduleFormat::kNone && report.schedule != quelbor::ScheduleOutcome::kListed) {
+    noSchedule = quelbor::ScheduleRefusal(report.schedule);
   }
   // The schedule's refusal says all that the totals' would.
-  if (options.schedule == quelbor::ScheduleFormat::kNone && options.totals && !totals.refusal.empty()) {
-    fields.Warn(totals.refusal.c_str());
+  if (options.schedule == quelbor::ScheduleFormat::kNone && options.totals) {
+    const std::string refusal = quelbor::TotalsRefusal(report.schedule);
+    if (!refusal.empty()) fields.Warn(refusal.c_str());
   }
   const int status = noSchedule.empty() ? quelbor::kExitOk : quelbor::kExitNoSchedule;
   if (!noSchedule.empty() && !options.json) std::fprintf(stderr, "quelbor-calc: no schedule: %s\n", noSchedule.c_str());
   if (options.schedule == quelbor::ScheduleFormat::kCsv) {
     if (!noSchedule.empty()) return status;
-    const int code = WriteOutput(quelbor::ScheduleCsv(rows));
+    const int code = WriteOutput(quelbor::ScheduleCsv(report.rows));
     return code != quelbor::kExitOk ? code : status;
   }
   int code;
@@ -252,23 +254,23 @@ int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount],
     if (!noSchedule.empty()) fields.Warn(("No schedule: " + noSchedule).c_str());
     const std::string schedule = options.schedule == quelbor::ScheduleFormat::kNone
                                      ? std::string()
-                                     : quelbor::ScheduleMember(noSchedule.empty() ? &rows : nullptr);
+                                     : quelbor::ScheduleMember(noSchedule.empty() ? &report.rows : nullptr);
     code = WriteOutput(quelbor::ScenarioJson({true, fields.Output(Field::Total), fields.Output(Field::Payment),
                                               fields.Output(Field::Solution), &fields.Warnings(),
-                                              options.maxPrinciple ? maxPrinciple : nullptr, totals.share,
-                                              totalsShown ? &totals : nullptr},
+                                              options.maxPrinciple ? maxPrinciple : nullptr, report.share,
+                                              totalsShown ? &report : nullptr},
                                              schedule));
   } else {
     std::string text = "Total: " + fields.Output(Field::Total) + "\nPayment: " + fields.Output(Field::Payment) +
                        "\n" + fields.Output(Field::Solution) + "\n";
-    text += "Share of income: " + NoneIfEmpty(totals.share, " %") + "\n";
+    text += "Share of income: " + NoneIfEmpty(report.share, " %") + "\n";
     if (options.maxPrinciple) text += std::string("Max principle: ") + maxPrinciple + "\n";
     if (totalsShown) {
-      text += "Total paid: " + NoneIfEmpty(totals.totalPaid, "") + "\nTotal interest: " +
-              NoneIfEmpty(totals.totalInterest, "") + "\n";
+      text += "Total paid: " + NoneIfEmpty(report.totalPaid, "") + "\nTotal interest: " +
+              NoneIfEmpty(report.totalInterest, "") + "\n";
     }
     if (noSchedule.empty() && options.schedule == quelbor::ScheduleFormat::kTable) {
-      text += "\n" + quelbor::ScheduleTable(rows);
+      text += "\n" + quelbor::ScheduleTable(report.rows);
     }
     code = WriteOutput(text);
   }

@@ -86,7 +86,7 @@ struct RowResults {
   const TextList* warnings;
   const char* maxPrinciple;  // nullptr without the column; else the figure or kNoMaxPrinciple
   const char* share;              // nullptr without share_percent; else the text, "" for none
-  const LoanTotalsText* totals;   // nullptr without total_paid and total_interest
+  const LoanReport* totals;       // nullptr without total_paid and total_interest
 };
 
 class RowWriter {

@@ -175,26 +175,19 @@ std::string ReadingNote(std::string_view name, std::string_view text) {
 const char kNoMaxPrinciple[] = "none";
 
 void MaxPrincipleText(const LoanInputs& in, char* out) {
-  const std::optional<std::uint64_t> cents = FindMaxPrinciple(in);
-  if (cents) {
-    FormatCents(*cents, out);
-  } else {
+  LoanReport report;
+  ReportLoan(in, kReportMaxPrinciple, report);
+  if (report.maxPrinciple[0] == '\0') {
     std::memcpy(out, kNoMaxPrinciple, sizeof kNoMaxPrinciple);
+  } else {
+    std::memcpy(out, report.maxPrinciple, kCentsTextSize);
   }
 }
 
 void LoanTotals(const LoanInputs& in, const LoanFigures& figures, LoanTotalsText& out) {
-  out.share[0] = out.totalPaid[0] = out.totalInterest[0] = '\0';
+  ReportLoan(in, figures, kReportShare | kReportTotals, out);
   out.refusal.clear();
-  if (figures.verdict == Verdict::kNone) return;
-  FormatSharePercent(figures.percentnum, out.share);
-  const ScheduleTotals totals = BuildSchedule(in, nullptr);
-  if (totals.outcome != ScheduleOutcome::kListed) {
-    out.refusal = std::string("No totals paid: ") + ScheduleRefusal(totals.outcome);
-    return;
-  }
-  FormatSignedCents(totals.totalPaidCents, out.totalPaid);
-  FormatSignedCents(totals.totalInterestCents, out.totalInterest);
+  if (out.schedule != ScheduleOutcome::kListed) out.refusal = TotalsRefusal(out.schedule);
 }
 
 void TextList::Add(std::string_view text) {

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "calculation.h"
-#include "maxprinciple.h"
-#include "schedule.h"
+#include "loanreport.h"
 
 namespace quelbor {
 
@@ -66,21 +65,15 @@ inline std::string MessageQuote(std::string_view text) { return MessageQuote(tex
 std::string MessageText(std::string_view text);
 
 // The text of the largest principal FindMaxPrinciple allows with the other
-// inputs of `in`, into `out` of kCentsTextSize bytes: the cents as a plain
-// decimal, or kNoMaxPrinciple when no principal of 0 or more is affordable.
+// inputs of `in`, into `out` of kCentsTextSize bytes: the report's cents,
+// or kNoMaxPrinciple when no principal of 0 or more is affordable.
 extern const char kNoMaxPrinciple[];
 void MaxPrincipleText(const LoanInputs& in, char* out);
 
-// The share of income (a percentage with two decimals), the total paid and
-// the total interest of the loan a run judged, as texts; each is empty where
-// there is none: the share where the figures allow no verdict, the totals
-// also where the loan's schedule does not list. `refusal` says why the
-// totals are missing beside a verdict ("" otherwise): a loan with no verdict
-// has been warned of by the run already.
-struct LoanTotalsText {
-  char share[kShareTextSize];
-  char totalPaid[kSignedCentsTextSize];
-  char totalInterest[kSignedCentsTextSize];
+// The report's share, total paid and total interest of the loan a run
+// judged; `refusal` is TotalsRefusal's, why the totals are missing beside a
+// verdict ("" otherwise), kept with its capacity from row to row.
+struct LoanTotalsText : LoanReport {
   std::string refusal;
 };
 // `figures` are ComputeFigures(in), where the caller has them already.
