@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "messagequote.h"
+
 namespace quelbor {
 namespace {
 

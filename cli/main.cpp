@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +22,17 @@
 
 #include "batch.h"
 #include "calculation.h"
+#include "fieldnames.h"
 #include "jsonwriter.h"
+#include "maxprinciple.h"
+#include "messagequote.h"
+#include "optionsuggest.h"
 #include "output.h"
 #include "quelbor_version.h"
+#include "reporttext.h"
 #include "schedule.h"
 #include "scheduletext.h"
+#include "strictcheck.h"
 #include "textfields.h"
 
 namespace {
@@ -35,27 +42,28 @@ using quelbor::Field;
 // Headings end in a colon and their text is indented, which help2man
 // turns into sub-sections of the manual page; "Exit status:" becomes a
 // section of its own there, so it stays the last heading before "Examples:".
+// Footer() puts in the figures for the names in braces.
 const char kFooter[] = R"(How it decides:
   Total is the sum of the nine debts, Payment the loan's level monthly
-  payment rounded to cents. Total plus Payment is compared with 36 per cent
+  payment rounded to cents. Total plus Payment is compared with {share} per cent
   of the income: "You can afford this loan." or "You can NOT afford this
   loan". Figures that describe no loan that can be judged (a term or an
   income of 0 or less, say) get an empty line and a warning instead. Each
   warning goes to standard error as "ERROR: " and its text. The line "Share
   of income: X %" shows Total plus Payment over the income with two
   decimals, or "none" where there is no verdict. The verdict compares the
-  unrounded share, so a share a hair above 36 per cent reads 36.00 % beside
+  unrounded share, so a share a hair above {share} per cent reads {share}.00 % beside
   "You can NOT afford this loan".
 
 Field texts:
   An absent option is a blank field, as are --visa= and --visa "". A blank
   debt counts as 0; a blank principle, interest, term or income counts as
-  1, with a warning. Only the first 9 characters of a text count, and a text
+  1, with a warning. Only the first {counted} characters of a text count, and a text
   is read as the decimal number it begins with: 10,000 is 10, 8% is 8 and $5
   is 0. A note on standard error then says what was read.
 
 Strict:
-  With --strict, a text must be blank, or at most 9 characters that read as
+  With --strict, a text must be blank, or at most {counted} characters that read as
   one decimal number to their end, after white space if any:
   [+|-] (digits [. [digits]] | . digits) [(e|E) [+|-] digits]
   so 5. and .5 pass, 1e and 1e+ do not. A refused field is named and its
@@ -70,7 +78,7 @@ CSV batch:
   through. Each row is written with its cells, then total, payment, verdict
   and warnings (joined with |); a row refused by --strict has empty results
   and the reasons as its warnings. Lines may end in LF, CRLF or CR. A row
-  holds at most --max-row-bytes bytes before its line end (256MiB unless
+  holds at most --max-row-bytes bytes before its line end ({rows} unless
   given; K, M and G count 1024s). Each row is answered as soon as it has
   come whole. Output is written in whole rows, also when SIGINT, SIGTERM,
   SIGHUP, SIGPIPE, a failed write (a full disk, a file size limit) or a
@@ -97,7 +105,7 @@ Max principle:
   With --max-principle, one more line "Max principle: X", or a column
   max_principle: the largest principal in whole cents that is affordable
   with every other field as given, or "none". X is exact and may be longer
-  than the 9 characters a field reads.
+  than the {counted} characters a field reads.
 
 Totals and schedule:
   With --totals, the lines "Total paid: X" and "Total interest: Y" follow, or
@@ -109,8 +117,8 @@ Totals and schedule:
   balance times the monthly rate, rounded half up to cents as the payment
   is; the last payment is what is left plus its interest, so the balance
   ends at 0.00. A loan without a verdict, a principal below 0, a term that
-  is not a whole number of months (0.7 years) or of more than 1200 months,
-  or amounts beyond 90071992547409.92 have no schedule and no totals ("none",
+  is not a whole number of months (0.7 years) or of more than {months} months,
+  or amounts beyond {largest} have no schedule and no totals ("none",
   and a warning or, with --schedule, a line on standard error and exit
   status 4).
 
@@ -146,6 +154,28 @@ Examples:
   Every row of loans.csv with its results, into answers.csv:
 
   $ quelbor-calc --csv loans.csv > answers.csv)";
+
+// kFooter with the program's own figures, so that the help and the manual
+// page made from it say what the code does.
+std::string Footer() {
+  char largest[quelbor::kCentsTextSize];
+  quelbor::FormatCents(quelbor::kMaxPrincipleCents, largest);
+  static_assert(quelbor::kDefaultMaxRowBytes % (std::size_t{1} << 20) == 0, "the default is whole MiB");
+  const std::pair<const char*, std::string> figures[] = {
+      {"{share}", std::to_string(std::lround(quelbor::kIncomeShare * 100))},
+      {"{counted}", std::to_string(quelbor::kCountedChars)},
+      {"{rows}", std::to_string(quelbor::kDefaultMaxRowBytes >> 20) + "MiB"},
+      {"{months}", std::to_string(quelbor::kMaxSchedulePayments)},
+      {"{largest}", largest},
+  };
+  std::string footer = kFooter;
+  for (const auto& [name, figure] : figures) {
+    for (std::size_t at = footer.find(name); at != std::string::npos; at = footer.find(name, at + figure.size())) {
+      footer.replace(at, std::strlen(name), figure);
+    }
+  }
+  return footer;
+}
 
 // What a bare quelbor-calc prints: running no scenario beats running a
 // blank one.
@@ -207,8 +237,10 @@ int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount],
       refused = true;
     }
     if (refused) {
-      std::fprintf(stderr, "quelbor-calc: --strict takes a blank or a plain decimal number of at most 9 "
-                           "characters, such as 10000 or 10000.50\n");
+      std::fprintf(stderr,
+                   "quelbor-calc: --strict takes a blank or a plain decimal number of at most %d characters, "
+                   "such as 10000 or 10000.50\n",
+                   quelbor::kCountedChars);
       return quelbor::kExitBadInput;
     }
   } else {
@@ -408,66 +440,13 @@ Arguments SeparateEmptyValues(const CLI::App& app, int argc, char** argv) {
   return separated;
 }
 
-// Edits (insert, delete, replace, swap two neighbours) from one name to the
-// other, for the nearest known option.
-std::size_t EditDistance(const std::string& from, const std::string& to) {
-  std::vector<std::vector<std::size_t>> d(from.size() + 1, std::vector<std::size_t>(to.size() + 1));
-  for (std::size_t i = 0; i <= from.size(); ++i) d[i][0] = i;
-  for (std::size_t j = 0; j <= to.size(); ++j) d[0][j] = j;
-  for (std::size_t i = 1; i <= from.size(); ++i) {
-    for (std::size_t j = 1; j <= to.size(); ++j) {
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (from[i - 1] != to[j - 1])});
-      if (i > 1 && j > 1 && from[i - 1] == to[j - 2] && from[i - 2] == to[j - 1]) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    }
-  }
-  return d[from.size()][to.size()];
-}
-
-// Words users reach for that no spelling rule brings near the field's name.
-struct OtherWord {
-  const char* word;
-  const char* option;
-};
-const OtherWord kOtherWords[] = {
-  {"salary",   "--income"},
-  {"wage",     "--income"},
-  {"wages",    "--income"},
-  {"earnings", "--income"},
-  {"pay",      "--income"},
-  {"rate",     "--interest"},
-  {"apr",      "--interest"},
-  {"years",    "--term"},
-  {"duration", "--term"},
-  {"amount",   "--principle"},
-  {"loan",     "--principle"},
-  {"file",     "--csv"},
-  {"input",    "--csv"},
-};
-
-// The known option nearest to `typed` (dashes and any "=value" aside, in
-// any case), or an empty string when none is near enough to be meant.
-std::string NearestOption(const CLI::App& app, const std::string& typed) {
-  std::string word = typed.substr(0, typed.find('='));
-  word.erase(0, word.find_first_not_of('-'));
-  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (word.empty()) return {};
-  for (const OtherWord& other : kOtherWords) {
-    if (word == other.word) return other.option;
-  }
-  std::string nearest;
-  std::size_t nearestDistance = std::max<std::size_t>(2, word.size() / 3) + 1;
+// Every long name of the options, for the nearest to a mistyped one.
+std::vector<std::string> LongNames(const CLI::App& app) {
+  std::vector<std::string> names;
   for (const CLI::Option* option : app.get_options()) {
-    for (const std::string& name : option->get_lnames()) {
-      const std::size_t distance = EditDistance(word, name);
-      if (distance < nearestDistance) {
-        nearestDistance = distance;
-        nearest = "--" + name;
-      }
-    }
+    for (const std::string& name : option->get_lnames()) names.push_back(name);
   }
-  return nearest;
+  return names;
 }
 
 // The line for arguments no option took, in the order given: an unknown
@@ -476,7 +455,7 @@ std::string UnexpectedArguments(const CLI::App& app, const std::vector<std::stri
   for (const std::string& arg : remaining) {
     if (arg.size() < 2 || arg[0] != '-') continue;
     std::string line = "unknown option " + quelbor::MessageText(arg.substr(0, arg.find('=')));
-    const std::string nearest = NearestOption(app, arg);
+    const std::string nearest = quelbor::NearestOption(arg, LongNames(app));
     if (!nearest.empty()) line += "; did you mean " + nearest + "?";
     return line;
   }
@@ -523,7 +502,7 @@ int main(int argc, char** argv) {
     return quelbor::kExitUsage;
   }
   CLI::App app{"Tells whether a proposed loan is affordable.", "quelbor-calc"};
-  app.footer(kFooter);
+  app.footer(Footer());
   app.set_version_flag("--version", VersionText(), "Print the version and exit");
   // Left-over arguments are reported here, in the order given.
   app.allow_extras();
@@ -553,18 +532,15 @@ int main(int argc, char** argv) {
   CLI::Option* maxRowBytes =
       app.add_option("--max-row-bytes", maxRowBytesText, "The most bytes a CSV row holds (see CSV batch)")
           ->type_name("SIZE");
+  CLI::Option* omitHeader = app.add_flag("--omit-header", options.omitHeader,
+                                         "Write a --csv batch's rows without the header row (see Many processes)");
   CLI::Option* jobs = app.add_option("--jobs", jobsText, "Threads that calculate a --csv batch, 1 to 1024 "
                                                          "(default: every core)")
                           ->type_name("N");
   // The most input one read takes; for tests, so that a small input
   // crosses many blocks.
   CLI::Option* blockSize = app.add_option("--block-size", blockSizeText)->group("");
-  CLI::Option* batchOptions[] = {
-      app.add_flag("--omit-header", options.omitHeader,
-                   "Write a --csv batch's rows without the header row (see Many processes)"),
-      jobs,
-      blockSize,
-  };
+  const CLI::Option* batchOptions[] = {omitHeader, jobs, blockSize};
   options.jobs = quelbor::AvailableCores();
   CLI::Option* fieldOptions[quelbor::kInputFieldCount] = {};
   for (int i = 0; i < quelbor::kInputFieldCount; ++i) {

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "output.h"
-#include "textfields.h"
+#include "reporttext.h"
+#include "textlist.h"
 
 namespace quelbor {
 
