@@ -2,6 +2,7 @@
 // calculation, made exact by a galloping search on whole cents around it.
 #include "maxprinciple.h"
 
+#include <cassert>
 #include <cmath>
 
 namespace quelbor {
@@ -27,6 +28,7 @@ bool WithinAt(LoanInputs& loan, std::uint64_t cents) noexcept {
 // evaluations.
 std::uint64_t Search(LoanInputs& loan, std::uint64_t lo, std::uint64_t hi,
                      std::uint64_t guess) noexcept {
+  assert(lo < hi && hi <= kMaxPrincipleCents);
   bool upward = true;
   if (guess > lo && guess < hi) {
     upward = WithinAt(loan, guess);
@@ -56,6 +58,7 @@ std::uint64_t Search(LoanInputs& loan, std::uint64_t lo, std::uint64_t hi,
 
 // A count of cents from an estimate that may be out of range or not a number.
 std::uint64_t ClampCents(double cents, std::uint64_t lo, std::uint64_t hi) noexcept {
+  assert(lo <= hi);
   if (!(cents > static_cast<double>(lo))) return lo;
   if (!(cents < static_cast<double>(hi))) return hi;
   return static_cast<std::uint64_t>(cents);
@@ -64,6 +67,7 @@ std::uint64_t ClampCents(double cents, std::uint64_t lo, std::uint64_t hi) noexc
 // The largest count of cents that is WithinShare, given that 0 is and the
 // cap is not; `loan` carries the other figures.
 std::uint64_t LastWithinShare(LoanInputs& loan, const LoanFigures& atZero, const LoanFigures& atTop) noexcept {
+  assert(WithinShare(atZero) && !WithinShare(atTop));
   std::uint64_t lo = 0;  // within
   std::uint64_t hi = kMaxPrincipleCents;  // not
   // Cents of payment per cent of principal; the payment at the top carries
@@ -113,6 +117,7 @@ std::uint64_t LastWithinShare(LoanInputs& loan, const LoanFigures& atZero, const
 }  // namespace
 
 double PrincipleOfCents(std::uint64_t cents) noexcept {
+  assert(cents <= kMaxPrincipleCents);
   // Both operands are exact up to 2^53, so the one rounded division gives the
   // nearest double.
   return static_cast<double>(cents) / 100.0;
@@ -135,29 +140,13 @@ std::optional<std::uint64_t> FindMaxPrinciple(const LoanInputs& in) noexcept {
   const LoanFigures atTop = ComputeFigures(loan);
   std::uint64_t cents = kMaxPrincipleCents;
   if (!WithinShare(atTop)) cents = LastWithinShare(loan, atZero, atTop);
+  assert(cents <= kMaxPrincipleCents);
   // Only an overflowed share at 0 leaves the last count unjudged.
   if (atZero.verdict != Verdict::kWithinShare) {
     loan.principlenum = PrincipleOfCents(cents);
     if (ComputeFigures(loan).verdict != Verdict::kWithinShare) return std::nullopt;
   }
   return cents;
-}
-
-std::size_t FormatCents(std::uint64_t cents, char* out) noexcept {
-  char reversed[kCentsTextSize];
-  std::size_t count = 0;
-  // At least three digits, so that there is a units digit before the point.
-  do {
-    reversed[count++] = static_cast<char>('0' + cents % 10);
-    cents /= 10;
-  } while (cents != 0 || count < 3);
-  std::size_t length = 0;
-  while (count > 0) {
-    if (count == 2) out[length++] = '.';
-    out[length++] = reversed[--count];
-  }
-  out[length] = '\0';
-  return length;
 }
 
 }  // namespace QUELBOR_EXTENDED_NAMESPACE

@@ -3,7 +3,6 @@
 #ifndef QUELBOR_ANALYSIS_MAXPRINCIPLE_H
 #define QUELBOR_ANALYSIS_MAXPRINCIPLE_H
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -31,12 +30,6 @@ double PrincipleOfCents(std::uint64_t cents) noexcept;
 // where there is no verdict: visa -1e9 and income 1e-300 are affordable
 // only from a principal of some 40 billion. Never throws, never allocates.
 std::optional<std::uint64_t> FindMaxPrinciple(const LoanInputs& in) noexcept;
-
-// Writes `cents` as a plain decimal with two decimals and no exponent
-// (0 -> "0.00", 123456 -> "1234.56") and a terminating zero; `out` must hold
-// kCentsTextSize bytes. Returns the length written. Never throws.
-constexpr std::size_t kCentsTextSize = 22;  // 20 digits, the point and the zero
-std::size_t FormatCents(std::uint64_t cents, char* out) noexcept;
 
 }  // namespace QUELBOR_EXTENDED_NAMESPACE
 }  // namespace quelbor

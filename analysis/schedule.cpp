@@ -2,9 +2,8 @@
 // with each month's interest rounded as the payment is.
 #include "schedule.h"
 
+#include <cassert>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 #include "maxprinciple.h"
 
@@ -55,14 +54,17 @@ ScheduleTotals BuildSchedule(const LoanInputs& in, std::vector<ScheduleRow>* row
   if (in.principlenum < 0) return Refused(ScheduleOutcome::kNegativePrincipal, rows);
   // The count ComputeFigures raises the base to; a verdict makes it positive.
   const double exponent = in.termnum * 12;
+  assert(exponent > 0);
   if (exponent != std::floor(exponent)) return Refused(ScheduleOutcome::kFractionalPayments, rows);
   if (exponent > kMaxSchedulePayments) return Refused(ScheduleOutcome::kTooManyPayments, rows);
   const double principalCents = HalfUpCents(in.principlenum);
   if (!(principalCents <= static_cast<double>(kLargestCents))) return Refused(ScheduleOutcome::kTooLarge, rows);
 
   const int count = static_cast<int>(exponent);
+  assert(count >= 1 && count <= kMaxSchedulePayments);
   const Extended monthlyRate = MonthlyRate(in.interestnum);
   const std::int64_t paymentCents = PaymentCents(figures.paymentrnd);
+  assert(paymentCents >= 0);
   if (!Exact(paymentCents)) return Refused(ScheduleOutcome::kTooLarge, rows);
   if (rows != nullptr) rows->reserve(static_cast<std::size_t>(count));
 
@@ -101,50 +103,6 @@ const char* ScheduleRefusal(ScheduleOutcome outcome) noexcept {
       return "an amount of the schedule is beyond 90071992547409.92, where whole cents stop being exact";
   }
   return "";
-}
-
-std::size_t FormatSignedCents(std::int64_t cents, char* out) noexcept {
-  if (cents >= 0) return FormatCents(static_cast<std::uint64_t>(cents), out);
-  out[0] = '-';
-  // The magnitude as unsigned, which also holds that of the lowest int64_t.
-  return 1 + FormatCents(0 - static_cast<std::uint64_t>(cents), out + 1);
-}
-
-std::size_t FormatSharePercent(double percentnum, char* out) noexcept {
-  out[0] = '\0';
-  if (!std::isfinite(percentnum)) return 0;
-  // printf rounds the exact binary value to 4 decimals of the fraction,
-  // which are the 2 decimals of the percentage: "0.1509" -> "15.09".
-  char fraction[kShareTextSize];
-  const int written = std::snprintf(fraction, sizeof fraction, "%.4f", percentnum);
-  if (written < 6 || static_cast<std::size_t>(written) >= sizeof fraction) return 0;
-  const char* digits = fraction;
-  const bool negative = *digits == '-';
-  if (negative) ++digits;
-  // Whatever the locale's decimal point, it stands just before the last 4 digits.
-  const char* point = fraction + written - 5;
-  std::size_t length = 0;
-  if (negative) out[length++] = '-';
-  const std::size_t integerStart = length;
-  for (const char* c = digits; c < point; ++c) {
-    if (length == integerStart && *c == '0') continue;  // 0.1509: no leading zero
-    out[length++] = *c;
-  }
-  for (int i = 1; i <= 2; ++i) {
-    if (length == integerStart && point[i] == '0') continue;
-    out[length++] = point[i];
-  }
-  if (length == integerStart) out[length++] = '0';
-  out[length++] = '.';
-  out[length++] = point[3];
-  out[length++] = point[4];
-  out[length] = '\0';
-  // -0.00001 rounds to zero: no sign before "0.00".
-  if (negative && std::strcmp(out, "-0.00") == 0) {
-    std::memmove(out, out + 1, 5);
-    --length;
-  }
-  return length;
 }
 
 }  // namespace QUELBOR_EXTENDED_NAMESPACE

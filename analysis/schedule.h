@@ -1,9 +1,7 @@
-// The payment schedule of a loan in whole cents, its totals, and the share
-// of income as the percentage a person reads.
+// The payment schedule of a loan in whole cents, and its totals.
 #ifndef QUELBOR_ANALYSIS_SCHEDULE_H
 #define QUELBOR_ANALYSIS_SCHEDULE_H
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,23 +54,6 @@ ScheduleTotals BuildSchedule(const LoanInputs& in, std::vector<ScheduleRow>* row
 // The sentence that says why `outcome` lists no schedule, e.g. "the term
 // does not make a whole number of monthly payments"; "" for kListed.
 const char* ScheduleRefusal(ScheduleOutcome outcome) noexcept;
-
-// Writes `cents` with two decimals and a '-' when below 0 (-5 -> "-0.05")
-// and a terminating zero into `out` of kSignedCentsTextSize bytes; returns
-// the length written. Never throws.
-constexpr std::size_t kSignedCentsTextSize = 23;  // the sign, 20 digits, the point and the zero
-std::size_t FormatSignedCents(std::int64_t cents, char* out) noexcept;
-
-// The share of income `percentnum` (ComputeFigures' figure) as a percentage
-// with two decimals and no exponent, rounded to nearest from its exact value
-// (0.15092 -> "15.09", 0.36000000000000004 -> "36.00"), and "0.00" for a
-// share that rounds to zero from below. Only a verdict has a share: the
-// verdict compares the unrounded figure, so a share a little above 0.36 reads
-// "36.00" beside "You can NOT afford this loan". `out` must hold
-// kShareTextSize bytes. Returns the length written; 0 (and "") for a
-// figure that is not finite. Never throws, never allocates.
-constexpr std::size_t kShareTextSize = 320;  // the largest double has 309 digits
-std::size_t FormatSharePercent(double percentnum, char* out) noexcept;
 
 }  // namespace QUELBOR_EXTENDED_NAMESPACE
 }  // namespace quelbor

@@ -3,12 +3,17 @@
 #include "jsonwriter.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
+#include <system_error>
+#include <iterator>
 #include <utility>
 #include <vector>
+
+#include "messagequote.h"
 
 namespace quelbor {
 namespace {
@@ -31,6 +36,20 @@ std::string NullFigureWarning(const char* name, std::string_view text) {
   return std::string("The ") + name + " is " + std::string(text) + ", which is no finite number, so it is null";
 }
 
+// A finite figure's text that a reader can take as a double: one beyond
+// the largest (a share of 1e308 is 1e310 per cent) would be read as
+// infinity. Only a long text or an exponent of three digits can be.
+bool WithinDoubleRange(std::string_view text) {
+  if (text.size() < 300 && text.find("e+3") == std::string_view::npos) return true;
+  double value = 0;
+  const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), value);
+  return read.ec == std::errc();
+}
+
+std::string BeyondDoubleWarning(const char* name) {
+  return std::string("The ") + name + " is beyond the largest double, so it is null";
+}
+
 // Visits the result values in column order: `text(value, present)` for
 // each that is a string and `number(value, present)` for each figure, either
 // null when not present, and `list(warnings, more)` for the warnings with
@@ -39,23 +58,29 @@ template <typename Text, typename Number, typename List>
 void VisitResults(const RowResults& results, Text text, Number number, List list) {
   const bool totalShown = results.calculated && IsFiniteFigure(results.total);
   const bool paymentShown = results.calculated && IsFiniteFigure(results.payment);
-  number(results.total, totalShown);
-  number(results.payment, paymentShown);
-  text(results.verdict, results.calculated && !results.verdict.empty());
   // Rare, so built only when needed: an empty list allocates nothing.
   std::vector<std::string> more;
   if (results.calculated && !totalShown) more.push_back(NullFigureWarning("total", results.total));
   if (results.calculated && !paymentShown) more.push_back(NullFigureWarning("payment", results.payment));
-  list(*results.warnings, more);
-  if (results.maxPrinciple != nullptr) {
-    number(std::string_view(results.maxPrinciple),
-           results.calculated && std::strcmp(results.maxPrinciple, kNoMaxPrinciple) != 0);
+  // The optional figures after the warnings, each shown when there is one
+  // that a double holds.
+  const char* optional[] = {results.maxPrinciple, results.share,
+                            results.totals != nullptr ? results.totals->totalPaid : nullptr,
+                            results.totals != nullptr ? results.totals->totalInterest : nullptr};
+  const char* const names[] = {"max_principle", "share_percent", "total_paid", "total_interest"};
+  bool shown[std::size(optional)] = {};
+  for (std::size_t i = 0; i < std::size(optional); ++i) {
+    if (optional[i] == nullptr || !results.calculated || optional[i][0] == '\0') continue;
+    if (i == 0 && std::strcmp(optional[i], kNoMaxPrinciple) == 0) continue;
+    shown[i] = WithinDoubleRange(optional[i]);
+    if (!shown[i]) more.push_back(BeyondDoubleWarning(names[i]));
   }
-  if (results.share != nullptr) number(std::string_view(results.share), results.calculated && results.share[0] != '\0');
-  if (results.totals != nullptr) {
-    for (const char* figure : {results.totals->totalPaid, results.totals->totalInterest}) {
-      number(std::string_view(figure), results.calculated && figure[0] != '\0');
-    }
+  number(results.total, totalShown);
+  number(results.payment, paymentShown);
+  text(results.verdict, results.calculated && !results.verdict.empty());
+  list(*results.warnings, more);
+  for (std::size_t i = 0; i < std::size(optional); ++i) {
+    if (optional[i] != nullptr) number(std::string_view(optional[i]), shown[i]);
   }
 }
 
@@ -107,17 +132,13 @@ std::string ScenarioJson(const RowResults& results, std::string_view more) {
 std::string ScheduleMember(const std::vector<ScheduleRow>* rows) {
   if (rows == nullptr) return ",\"schedule\":null";
   std::string member = ",\"schedule\":[";
-  char amount[kSignedCentsTextSize];
   for (const ScheduleRow& row : *rows) {
-    member += row.number == 1 ? "{\"number\":" : ",{\"number\":";
-    member += std::to_string(row.number);
-    const std::pair<const char*, std::int64_t> amounts[] = {{"payment", row.paymentCents},
-                                                            {"interest", row.interestCents},
-                                                            {"principal", row.principalCents},
-                                                            {"balance", row.balanceCents}};
-    for (const auto& [name, cents] : amounts) {
-      FormatSignedCents(cents, amount);
-      member += std::string(",\"") + name + "\":" + amount;
+    // The texts are JSON numbers as they are: digits, a point, a sign.
+    const ScheduleRowTexts texts = TextsOfRow(row);
+    member += row.number == 1 ? "{" : ",{";
+    for (std::size_t i = 0; i < kScheduleColumns; ++i) {
+      member += std::string(i > 0 ? ",\"" : "\"") + kScheduleColumnKeys[i] + "\":";
+      member += texts[i];
     }
     member += '}';
   }

@@ -8,22 +8,31 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "batch.h"
 #include "calculation.h"
+#include "fieldnames.h"
 #include "jsonwriter.h"
+#include "maxprinciple.h"
+#include "messagequote.h"
+#include "optionsuggest.h"
 #include "output.h"
 #include "quelbor_version.h"
+#include "reporttext.h"
 #include "schedule.h"
 #include "scheduletext.h"
+#include "strictcheck.h"
 #include "textfields.h"
 
 namespace {
@@ -33,27 +42,28 @@ using quelbor::Field;
 // Headings end in a colon and their text is indented, which help2man
 // turns into sub-sections of the manual page; "Exit status:" becomes a
 // section of its own there, so it stays the last heading before "Examples:".
+// Footer() puts in the figures for the names in braces.
 const char kFooter[] = R"(How it decides:
   Total is the sum of the nine debts, Payment the loan's level monthly
-  payment rounded to cents. Total plus Payment is compared with 36 per cent
+  payment rounded to cents. Total plus Payment is compared with {share} per cent
   of the income: "You can afford this loan." or "You can NOT afford this
   loan". Figures that describe no loan that can be judged (a term or an
   income of 0 or less, say) get an empty line and a warning instead. Each
   warning goes to standard error as "ERROR: " and its text. The line "Share
   of income: X %" shows Total plus Payment over the income with two
   decimals, or "none" where there is no verdict. The verdict compares the
-  unrounded share, so a share a hair above 36 per cent reads 36.00 % beside
+  unrounded share, so a share a hair above {share} per cent reads {share}.00 % beside
   "You can NOT afford this loan".
 
 Field texts:
   An absent option is a blank field, as are --visa= and --visa "". A blank
   debt counts as 0; a blank principle, interest, term or income counts as
-  1, with a warning. Only the first 9 characters of a text count, and a text
+  1, with a warning. Only the first {counted} characters of a text count, and a text
   is read as the decimal number it begins with: 10,000 is 10, 8% is 8 and $5
   is 0. A note on standard error then says what was read.
 
 Strict:
-  With --strict, a text must be blank, or at most 9 characters that read as
+  With --strict, a text must be blank, or at most {counted} characters that read as
   one decimal number to their end, after white space if any:
   [+|-] (digits [. [digits]] | . digits) [(e|E) [+|-] digits]
   so 5. and .5 pass, 1e and 1e+ do not. A refused field is named and its
@@ -68,7 +78,7 @@ CSV batch:
   through. Each row is written with its cells, then total, payment, verdict
   and warnings (joined with |); a row refused by --strict has empty results
   and the reasons as its warnings. Lines may end in LF, CRLF or CR. A row
-  holds at most --max-row-bytes bytes before its line end (256MiB unless
+  holds at most --max-row-bytes bytes before its line end ({rows} unless
   given; K, M and G count 1024s). Each row is answered as soon as it has
   come whole. Output is written in whole rows, also when SIGINT, SIGTERM,
   SIGHUP, SIGPIPE, a failed write (a full disk, a file size limit) or a
@@ -95,7 +105,7 @@ Max principle:
   With --max-principle, one more line "Max principle: X", or a column
   max_principle: the largest principal in whole cents that is affordable
   with every other field as given, or "none". X is exact and may be longer
-  than the 9 characters a field reads.
+  than the {counted} characters a field reads.
 
 Totals and schedule:
   With --totals, the lines "Total paid: X" and "Total interest: Y" follow, or
@@ -107,8 +117,8 @@ Totals and schedule:
   balance times the monthly rate, rounded half up to cents as the payment
   is; the last payment is what is left plus its interest, so the balance
   ends at 0.00. A loan without a verdict, a principal below 0, a term that
-  is not a whole number of months (0.7 years) or of more than 1200 months,
-  or amounts beyond 90071992547409.92 have no schedule and no totals ("none",
+  is not a whole number of months (0.7 years) or of more than {months} months,
+  or amounts beyond {largest} have no schedule and no totals ("none",
   and a warning or, with --schedule, a line on standard error and exit
   status 4).
 
@@ -144,6 +154,28 @@ Examples:
   Every row of loans.csv with its results, into answers.csv:
 
   $ quelbor-calc --csv loans.csv > answers.csv)";
+
+// kFooter with the program's own figures, so that the help and the manual
+// page made from it say what the code does.
+std::string Footer() {
+  char largest[quelbor::kCentsTextSize];
+  quelbor::FormatCents(quelbor::kMaxPrincipleCents, largest);
+  static_assert(quelbor::kDefaultMaxRowBytes % (std::size_t{1} << 20) == 0, "the default is whole MiB");
+  const std::pair<const char*, std::string> figures[] = {
+      {"{share}", std::to_string(std::lround(quelbor::kIncomeShare * 100))},
+      {"{counted}", std::to_string(quelbor::kCountedChars)},
+      {"{rows}", std::to_string(quelbor::kDefaultMaxRowBytes >> 20) + "MiB"},
+      {"{months}", std::to_string(quelbor::kMaxSchedulePayments)},
+      {"{largest}", largest},
+  };
+  std::string footer = kFooter;
+  for (const auto& [name, figure] : figures) {
+    for (std::size_t at = footer.find(name); at != std::string::npos; at = footer.find(name, at + figure.size())) {
+      footer.replace(at, std::strlen(name), figure);
+    }
+  }
+  return footer;
+}
 
 // What a bare quelbor-calc prints: running no scenario beats running a
 // blank one.
@@ -205,8 +237,10 @@ int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount],
       refused = true;
     }
     if (refused) {
-      std::fprintf(stderr, "quelbor-calc: --strict takes a blank or a plain decimal number of at most 9 "
-                           "characters, such as 10000 or 10000.50\n");
+      std::fprintf(stderr,
+                   "quelbor-calc: --strict takes a blank or a plain decimal number of at most %d characters, "
+                   "such as 10000 or 10000.50\n",
+                   quelbor::kCountedChars);
       return quelbor::kExitBadInput;
     }
   } else {
@@ -223,26 +257,28 @@ int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount],
     fields.SetInput(quelbor::kInputFields[i].field, texts[i]);
   }
   const quelbor::LoanInputs inputs = quelbor::Calculate(fields);
-  char maxPrinciple[quelbor::kCentsTextSize];
-  if (options.maxPrinciple) quelbor::MaxPrincipleText(inputs, maxPrinciple);
-  quelbor::LoanTotalsText totals;
-  quelbor::LoanTotals(inputs, totals);
   const bool totalsShown = options.totals || options.schedule != quelbor::ScheduleFormat::kNone;
-  std::vector<quelbor::ScheduleRow> rows;
+  unsigned parts = quelbor::kReportShare;
+  if (options.maxPrinciple) parts |= quelbor::kReportMaxPrinciple;
+  if (totalsShown) parts |= quelbor::kReportTotals;
+  if (options.schedule != quelbor::ScheduleFormat::kNone) parts |= quelbor::kReportScheduleRows;
+  quelbor::LoanReport report;
+  quelbor::ReportLoan(inputs, parts, report);
+  const char* maxPrinciple = report.maxPrinciple[0] != '\0' ? report.maxPrinciple : quelbor::kNoMaxPrinciple;
   std::string noSchedule;  // why there is no schedule, when one is asked for
-  if (options.schedule != quelbor::ScheduleFormat::kNone) {
-    const quelbor::ScheduleOutcome outcome = quelbor::BuildSchedule(inputs, &rows).outcome;
-    if (outcome != quelbor::ScheduleOutcome::kListed) noSchedule = quelbor::ScheduleRefusal(outcome);
+  if (options.schedule != quelbor::ScheduleFormat::kNone && report.schedule != quelbor::ScheduleOutcome::kListed) {
+    noSchedule = quelbor::ScheduleRefusal(report.schedule);
   }
   // The schedule's refusal says all that the totals' would.
-  if (options.schedule == quelbor::ScheduleFormat::kNone && options.totals && !totals.refusal.empty()) {
-    fields.Warn(totals.refusal.c_str());
+  if (options.schedule == quelbor::ScheduleFormat::kNone && options.totals) {
+    const std::string refusal = quelbor::TotalsRefusal(report.schedule);
+    if (!refusal.empty()) fields.Warn(refusal.c_str());
   }
   const int status = noSchedule.empty() ? quelbor::kExitOk : quelbor::kExitNoSchedule;
   if (!noSchedule.empty() && !options.json) std::fprintf(stderr, "quelbor-calc: no schedule: %s\n", noSchedule.c_str());
   if (options.schedule == quelbor::ScheduleFormat::kCsv) {
     if (!noSchedule.empty()) return status;
-    const int code = WriteOutput(quelbor::ScheduleCsv(rows));
+    const int code = WriteOutput(quelbor::ScheduleCsv(report.rows));
     return code != quelbor::kExitOk ? code : status;
   }
   int code;
@@ -250,27 +286,105 @@ int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount],
     if (!noSchedule.empty()) fields.Warn(("No schedule: " + noSchedule).c_str());
     const std::string schedule = options.schedule == quelbor::ScheduleFormat::kNone
                                      ? std::string()
-                                     : quelbor::ScheduleMember(noSchedule.empty() ? &rows : nullptr);
+                                     : quelbor::ScheduleMember(noSchedule.empty() ? &report.rows : nullptr);
     code = WriteOutput(quelbor::ScenarioJson({true, fields.Output(Field::Total), fields.Output(Field::Payment),
                                               fields.Output(Field::Solution), &fields.Warnings(),
-                                              options.maxPrinciple ? maxPrinciple : nullptr, totals.share,
-                                              totalsShown ? &totals : nullptr},
+                                              options.maxPrinciple ? maxPrinciple : nullptr, report.share,
+                                              totalsShown ? &report : nullptr},
                                              schedule));
   } else {
     std::string text = "Total: " + fields.Output(Field::Total) + "\nPayment: " + fields.Output(Field::Payment) +
                        "\n" + fields.Output(Field::Solution) + "\n";
-    text += "Share of income: " + NoneIfEmpty(totals.share, " %") + "\n";
+    text += "Share of income: " + NoneIfEmpty(report.share, " %") + "\n";
     if (options.maxPrinciple) text += std::string("Max principle: ") + maxPrinciple + "\n";
     if (totalsShown) {
-      text += "Total paid: " + NoneIfEmpty(totals.totalPaid, "") + "\nTotal interest: " +
-              NoneIfEmpty(totals.totalInterest, "") + "\n";
+      text += "Total paid: " + NoneIfEmpty(report.totalPaid, "") + "\nTotal interest: " +
+              NoneIfEmpty(report.totalInterest, "") + "\n";
     }
     if (noSchedule.empty() && options.schedule == quelbor::ScheduleFormat::kTable) {
-      text += "\n" + quelbor::ScheduleTable(rows);
+      text += "\n" + quelbor::ScheduleTable(report.rows);
     }
     code = WriteOutput(text);
   }
   return code != quelbor::kExitOk ? code : status;
+}
+
+// How an option's whole number reads, value by value.
+enum class ValueRead {
+  kRead,       // the value is within its bounds
+  kMalformed,  // not digits (and a unit), or below 1
+  kBeyond,     // digits beyond the most the option takes
+};
+
+// A whole number of at least 1 and at most `most`, in decimal digits only:
+// no sign, no space. With `units`, K, M or G (either case) may follow, for
+// 1024, 1024^2 or 1024^3 times the digits: "256M" is 268435456.
+ValueRead ReadWhole(std::string_view text, std::uint64_t most, bool units, std::uint64_t& value) {
+  std::size_t digits = 0;
+  std::uint64_t number = 0;
+  bool beyond = false;
+  for (; digits < text.size() && text[digits] >= '0' && text[digits] <= '9'; ++digits) {
+    const auto digit = static_cast<std::uint64_t>(text[digits] - '0');
+    if (number > (UINT64_MAX - digit) / 10) beyond = true;
+    number = number * 10 + digit;
+  }
+  if (digits == 0) return ValueRead::kMalformed;
+  unsigned shift = 0;
+  if (units && digits + 1 == text.size()) {
+    const char unit = static_cast<char>(std::toupper(static_cast<unsigned char>(text.back())));
+    shift = unit == 'K' ? 10 : unit == 'M' ? 20 : unit == 'G' ? 30 : 0;
+    if (shift == 0) return ValueRead::kMalformed;
+  } else if (digits != text.size()) {
+    return ValueRead::kMalformed;
+  }
+  if (beyond || number > (most >> shift)) return ValueRead::kBeyond;
+  if (number == 0) return ValueRead::kMalformed;
+  value = number << shift;
+  return ValueRead::kRead;
+}
+
+// No row can be longer than memory can address.
+constexpr std::uint64_t kMostRowBytes = PTRDIFF_MAX;
+// Larger blocks only hold more input in memory at a time.
+constexpr std::uint64_t kMostBlockSize = std::uint64_t{64} << 20;
+
+// Texts of a size: the words after "takes a size ...: ".
+const char kSizeForm[] = "a whole number of bytes, or of 1024s with K, M or G after it (64K, 256M)";
+
+// Each reads its option's text into the value it sets, and returns "", or
+// why the text is no value of the option.
+std::string ReadMaxRowBytes(const std::string& text, std::size_t& bytes) {
+  std::uint64_t value = 0;
+  switch (ReadWhole(text, kMostRowBytes, true, value)) {
+    case ValueRead::kRead:
+      bytes = static_cast<std::size_t>(value);
+      return {};
+    case ValueRead::kMalformed:
+      return std::string("--max-row-bytes takes a size of 1 byte or more: ") + kSizeForm + ", not " +
+             quelbor::MessageQuote(text);
+    case ValueRead::kBeyond:
+      break;
+  }
+  return "--max-row-bytes " + quelbor::MessageQuote(text) + " is more bytes than memory can address";
+}
+
+std::string ReadJobs(const std::string& text, unsigned& jobs) {
+  std::uint64_t value = 0;
+  if (ReadWhole(text, 1024, false, value) != ValueRead::kRead) {
+    return "--jobs takes a whole number of threads from 1 to 1024, not " + quelbor::MessageQuote(text);
+  }
+  jobs = static_cast<unsigned>(value);
+  return {};
+}
+
+std::string ReadBlockSize(const std::string& text, std::size_t& bytes) {
+  std::uint64_t value = 0;
+  if (ReadWhole(text, kMostBlockSize, true, value) != ValueRead::kRead) {
+    return std::string("--block-size takes a size from 1 byte to 64M: ") + kSizeForm + ", not " +
+           quelbor::MessageQuote(text);
+  }
+  bytes = static_cast<std::size_t>(value);
+  return {};
 }
 
 // The words CLI11 parses, and each option's name as the user typed it.
@@ -279,9 +393,10 @@ struct Arguments {
   std::vector<std::pair<const CLI::Option*, std::string>> typed;
   std::string flagWithValue;  // the first flag given as --flag=value
 
+  // As a message shows it.
   std::string TypedName(const CLI::Option* option) const {
     for (const auto& [known, name] : typed) {
-      if (known == option) return name;
+      if (known == option) return quelbor::MessageText(name);
     }
     return option->get_name();
   }
@@ -325,66 +440,13 @@ Arguments SeparateEmptyValues(const CLI::App& app, int argc, char** argv) {
   return separated;
 }
 
-// Edits (insert, delete, replace, swap two neighbours) from one name to the
-// other, for the nearest known option.
-std::size_t EditDistance(const std::string& from, const std::string& to) {
-  std::vector<std::vector<std::size_t>> d(from.size() + 1, std::vector<std::size_t>(to.size() + 1));
-  for (std::size_t i = 0; i <= from.size(); ++i) d[i][0] = i;
-  for (std::size_t j = 0; j <= to.size(); ++j) d[0][j] = j;
-  for (std::size_t i = 1; i <= from.size(); ++i) {
-    for (std::size_t j = 1; j <= to.size(); ++j) {
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (from[i - 1] != to[j - 1])});
-      if (i > 1 && j > 1 && from[i - 1] == to[j - 2] && from[i - 2] == to[j - 1]) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    }
-  }
-  return d[from.size()][to.size()];
-}
-
-// Words users reach for that no spelling rule brings near the field's name.
-struct OtherWord {
-  const char* word;
-  const char* option;
-};
-const OtherWord kOtherWords[] = {
-  {"salary",   "--income"},
-  {"wage",     "--income"},
-  {"wages",    "--income"},
-  {"earnings", "--income"},
-  {"pay",      "--income"},
-  {"rate",     "--interest"},
-  {"apr",      "--interest"},
-  {"years",    "--term"},
-  {"duration", "--term"},
-  {"amount",   "--principle"},
-  {"loan",     "--principle"},
-  {"file",     "--csv"},
-  {"input",    "--csv"},
-};
-
-// The known option nearest to `typed` (dashes and any "=value" aside, in
-// any case), or an empty string when none is near enough to be meant.
-std::string NearestOption(const CLI::App& app, const std::string& typed) {
-  std::string word = typed.substr(0, typed.find('='));
-  word.erase(0, word.find_first_not_of('-'));
-  for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (word.empty()) return {};
-  for (const OtherWord& other : kOtherWords) {
-    if (word == other.word) return other.option;
-  }
-  std::string nearest;
-  std::size_t nearestDistance = std::max<std::size_t>(2, word.size() / 3) + 1;
+// Every long name of the options, for the nearest to a mistyped one.
+std::vector<std::string> LongNames(const CLI::App& app) {
+  std::vector<std::string> names;
   for (const CLI::Option* option : app.get_options()) {
-    for (const std::string& name : option->get_lnames()) {
-      const std::size_t distance = EditDistance(word, name);
-      if (distance < nearestDistance) {
-        nearestDistance = distance;
-        nearest = "--" + name;
-      }
-    }
+    for (const std::string& name : option->get_lnames()) names.push_back(name);
   }
-  return nearest;
+  return names;
 }
 
 // The line for arguments no option took, in the order given: an unknown
@@ -392,13 +454,13 @@ std::string NearestOption(const CLI::App& app, const std::string& typed) {
 std::string UnexpectedArguments(const CLI::App& app, const std::vector<std::string>& remaining) {
   for (const std::string& arg : remaining) {
     if (arg.size() < 2 || arg[0] != '-') continue;
-    std::string line = "unknown option " + arg.substr(0, arg.find('='));
-    const std::string nearest = NearestOption(app, arg);
+    std::string line = "unknown option " + quelbor::MessageText(arg.substr(0, arg.find('=')));
+    const std::string nearest = quelbor::NearestOption(arg, LongNames(app));
     if (!nearest.empty()) line += "; did you mean " + nearest + "?";
     return line;
   }
   std::string line = remaining.size() > 1 ? "unexpected arguments" : "unexpected argument";
-  for (const std::string& arg : remaining) line += " " + arg;
+  for (const std::string& arg : remaining) line += " " + quelbor::MessageText(arg);
   return line + ": each field is given by its option, as in --principle 10000";
 }
 
@@ -440,7 +502,7 @@ int main(int argc, char** argv) {
     return quelbor::kExitUsage;
   }
   CLI::App app{"Tells whether a proposed loan is affordable.", "quelbor-calc"};
-  app.footer(kFooter);
+  app.footer(Footer());
   app.set_version_flag("--version", VersionText(), "Print the version and exit");
   // Left-over arguments are reported here, in the order given.
   app.allow_extras();
@@ -462,28 +524,23 @@ int main(int argc, char** argv) {
       app.add_option("--schedule", scheduleFormat, "Also list every payment of the loan (csv: only them, as CSV)")
           ->expected(0, 1)
           ->type_name("[csv]");
-  // Sizes take a suffix (256M, 1GiB), which the help shows in words.
-  CLI::AsSizeValue sizes(false);
-  sizes.description("");
+  // Taken as texts and read by ReadSize and ReadCount below, which say in
+  // their own words what a bad value should have been.
+  std::string maxRowBytesText;
+  std::string jobsText;
+  std::string blockSizeText;
   CLI::Option* maxRowBytes =
-      app.add_option("--max-row-bytes", options.maxRowBytes, "The most bytes a CSV row holds (see CSV batch)")
-          ->transform(sizes)
-          ->type_name("SIZE")
-          ->check(CLI::Validator(
-              [](const std::string& bytes) { return bytes == "0" ? std::string("the limit must be 1 byte or more") : ""; },
-              ""));
-  CLI::Option* batchOptions[] = {
-      app.add_flag("--omit-header", options.omitHeader,
-                   "Write a --csv batch's rows without the header row (see Many processes)"),
-      app.add_option("--jobs", options.jobs, "Threads that calculate a --csv batch (default: every core)")
-          ->check(CLI::Range(1u, 1024u))
-          ->type_name("N"),
-      // The most input one read takes; for tests, so that a small input
-      // crosses many blocks.
-      app.add_option("--block-size", options.blockSize)
-          ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 30))
-          ->group(""),
-  };
+      app.add_option("--max-row-bytes", maxRowBytesText, "The most bytes a CSV row holds (see CSV batch)")
+          ->type_name("SIZE");
+  CLI::Option* omitHeader = app.add_flag("--omit-header", options.omitHeader,
+                                         "Write a --csv batch's rows without the header row (see Many processes)");
+  CLI::Option* jobs = app.add_option("--jobs", jobsText, "Threads that calculate a --csv batch, 1 to 1024 "
+                                                         "(default: every core)")
+                          ->type_name("N");
+  // The most input one read takes; for tests, so that a small input
+  // crosses many blocks.
+  CLI::Option* blockSize = app.add_option("--block-size", blockSizeText)->group("");
+  const CLI::Option* batchOptions[] = {omitHeader, jobs, blockSize};
   options.jobs = quelbor::AvailableCores();
   CLI::Option* fieldOptions[quelbor::kInputFieldCount] = {};
   for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
@@ -497,7 +554,8 @@ int main(int argc, char** argv) {
 
   const Arguments args = SeparateEmptyValues(app, argc, argv);
   if (!args.flagWithValue.empty()) {
-    std::fprintf(stderr, "quelbor-calc: %s takes no value (see --help)\n", args.flagWithValue.c_str());
+    std::fprintf(stderr, "quelbor-calc: %s takes no value (see --help)\n",
+                 quelbor::MessageText(args.flagWithValue).c_str());
     return quelbor::kExitUsage;
   }
   try {
@@ -520,15 +578,23 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quelbor-calc: %s is given more than once; it may be given once (see --help)\n",
                    args.TypedName(repeated).c_str());
     } else if (lastLacksValue) {
-      const std::string& name = args.typed.back().second;
+      const std::string name = quelbor::MessageText(args.typed.back().second);
       const bool field = std::find(std::begin(fieldOptions), std::end(fieldOptions), args.typed.back().first) !=
                          std::end(fieldOptions);
       // A field's text may be empty, as a blank field is.
       std::fprintf(stderr, "quelbor-calc: %s needs a value after it%s%s%s (see --help)\n", name.c_str(),
                    field ? "; an empty one is " : "", field ? name.c_str() : "", field ? "=" : "");
     } else {
-      std::fprintf(stderr, "quelbor-calc: %s (see --help)\n", error.what());
+      std::fprintf(stderr, "quelbor-calc: %s (see --help)\n", quelbor::MessageText(error.what()).c_str());
     }
+    return quelbor::kExitUsage;
+  }
+  std::string wrongValue;
+  if (maxRowBytes->count() > 0) wrongValue = ReadMaxRowBytes(maxRowBytesText, options.maxRowBytes);
+  if (wrongValue.empty() && jobs->count() > 0) wrongValue = ReadJobs(jobsText, options.jobs);
+  if (wrongValue.empty() && blockSize->count() > 0) wrongValue = ReadBlockSize(blockSizeText, options.blockSize);
+  if (!wrongValue.empty()) {
+    std::fprintf(stderr, "quelbor-calc: %s (see --help)\n", wrongValue.c_str());
     return quelbor::kExitUsage;
   }
   if (!app.remaining().empty()) {
@@ -572,10 +638,13 @@ int main(int argc, char** argv) {
     if (!csvFile.empty() && csvFile != "-") {
       input = open(csvFile.c_str(), O_RDONLY | O_CLOEXEC);
       if (input < 0) {
-        std::fprintf(stderr, "quelbor-calc: cannot open %s: %s\n", csvFile.c_str(), std::strerror(errno));
+        const int code = errno;
+        std::fprintf(stderr, "quelbor-calc: cannot open %s: %s\n", quelbor::MessageText(csvFile).c_str(),
+                     std::strerror(code));
         return quelbor::kExitBadInput;
       }
-      options.inputName = csvFile;
+      // The batch's messages begin with it.
+      options.inputName = quelbor::MessageText(csvFile);
     }
     CatchStopSignals();
     quelbor::FdSink output(STDOUT_FILENO);

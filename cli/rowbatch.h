@@ -14,10 +14,14 @@
 #include "batch.h"
 #include "calculation.h"
 #include "csvreader.h"
+#include "fieldnames.h"
 #include "loanterms.h"
+#include "messagequote.h"
 #include "output.h"
+#include "reporttext.h"
 #include "rowwriter.h"
-#include "textfields.h"
+#include "strictcheck.h"
+#include "textlist.h"
 
 namespace quelbor {
 

@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "output.h"
-#include "textfields.h"
+#include "reporttext.h"
+#include "textlist.h"
 
 namespace quelbor {
 
@@ -86,7 +87,7 @@ struct RowResults {
   const TextList* warnings;
   const char* maxPrinciple;  // nullptr without the column; else the figure or kNoMaxPrinciple
   const char* share;              // nullptr without share_percent; else the text, "" for none
-  const LoanTotalsText* totals;   // nullptr without total_paid and total_interest
+  const LoanReport* totals;       // nullptr without total_paid and total_interest
 };
 
 class RowWriter {

@@ -1,53 +1,44 @@
-// The schedule's rows as text: every amount written once, then laid out.
+// The schedule's rows as text: the report's texts of each row, laid out.
 #include "scheduletext.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdint>
 
 namespace quelbor {
-namespace {
-
-constexpr std::size_t kColumns = 5;
-using RowTexts = std::array<std::string, kColumns>;
-
-std::string CentsText(std::int64_t cents) {
-  char text[kSignedCentsTextSize];
-  return std::string(text, FormatSignedCents(cents, text));
-}
-
-RowTexts TextsOf(const ScheduleRow& row) {
-  return {std::to_string(row.number), CentsText(row.paymentCents), CentsText(row.interestCents),
-          CentsText(row.principalCents), CentsText(row.balanceCents)};
-}
-
-}  // namespace
 
 std::string ScheduleTable(const std::vector<ScheduleRow>& rows) {
-  std::vector<RowTexts> lines = {{"No.", "Payment", "Interest", "Principal", "Balance"}};
-  for (const ScheduleRow& row : rows) lines.push_back(TextsOf(row));
-  std::array<std::size_t, kColumns> widths{};
-  for (const RowTexts& line : lines) {
-    for (std::size_t i = 0; i < kColumns; ++i) widths[i] = std::max(widths[i], line[i].size());
+  const std::string_view headings[kScheduleColumns] = {"No.", "Payment", "Interest", "Principal", "Balance"};
+  std::vector<ScheduleRowTexts> lines;
+  lines.reserve(rows.size());
+  std::array<std::size_t, kScheduleColumns> widths{};
+  for (std::size_t i = 0; i < kScheduleColumns; ++i) widths[i] = headings[i].size();
+  for (const ScheduleRow& row : rows) {
+    lines.push_back(TextsOfRow(row));
+    for (std::size_t i = 0; i < kScheduleColumns; ++i) widths[i] = std::max(widths[i], lines.back().length[i]);
   }
   std::string table;
-  for (const RowTexts& line : lines) {
-    for (std::size_t i = 0; i < kColumns; ++i) {
+  const auto line = [&](auto column) {
+    for (std::size_t i = 0; i < kScheduleColumns; ++i) {
+      const std::string_view text = column(i);
       if (i > 0) table += "  ";
-      table.append(widths[i] - line[i].size(), ' ');
-      table += line[i];
+      table.append(widths[i] - text.size(), ' ');
+      table += text;
     }
     table += '\n';
-  }
+  };
+  line([&headings](std::size_t i) { return headings[i]; });
+  for (const ScheduleRowTexts& texts : lines) line([&texts](std::size_t i) { return texts[i]; });
   return table;
 }
 
 std::string ScheduleCsv(const std::vector<ScheduleRow>& rows) {
-  std::string csv = "number,payment,interest,principal,balance\n";
+  std::string csv;
+  for (std::size_t i = 0; i < kScheduleColumns; ++i) csv += std::string(i > 0 ? "," : "") + kScheduleColumnKeys[i];
+  csv += '\n';
   for (const ScheduleRow& row : rows) {
-    const RowTexts texts = TextsOf(row);
-    for (std::size_t i = 0; i < kColumns; ++i) {
+    const ScheduleRowTexts texts = TextsOfRow(row);
+    for (std::size_t i = 0; i < kScheduleColumns; ++i) {
       if (i > 0) csv += ',';
       csv += texts[i];
     }

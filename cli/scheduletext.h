@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "schedule.h"
+#include "loanreport.h"
 
 namespace quelbor {
 

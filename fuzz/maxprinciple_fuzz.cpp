@@ -14,6 +14,7 @@
 
 #include "calculation.h"
 #include "fieldtexts.h"
+#include "centstext.h"
 #include "maxprinciple.h"
 
 using quelbor::kMaxPrincipleCents;

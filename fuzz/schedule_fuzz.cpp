@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "calculation.h"
+#include "loanreport.h"
 #include "schedule.h"
 
 using quelbor::LoanInputs;

@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "centstext.h"
 #include "decimaltext.h"
 
 namespace {
@@ -173,26 +174,6 @@ TEST(FindMaxPrinciple, StopsAtTheLastExactCentWhenEveryPrincipalIsAffordable) {
     EXPECT_EQ(FindMaxPrinciple(in), kMaxPrincipleCents);
   }
   EXPECT_EQ(Text(kMaxPrincipleCents), "90071992547409.92");
-}
-
-TEST(FormatCents, WritesTwoDecimalsAndNoExponent) {
-  const struct {
-    std::uint64_t cents;
-    const char* text;
-  } cases[] = {
-      {0, "0.00"},
-      {5, "0.05"},
-      {10, "0.10"},
-      {100, "1.00"},
-      {123456, "1234.56"},
-      {kMaxPrincipleCents, "90071992547409.92"},
-      {UINT64_MAX, "184467440737095516.15"},
-  };
-  for (const auto& c : cases) {
-    char text[quelbor::kCentsTextSize];
-    EXPECT_EQ(quelbor::FormatCents(c.cents, text), std::string(c.text).size());
-    EXPECT_STREQ(text, c.text);
-  }
 }
 
 // The principal judged is the double nearest the text, and typing the text

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -272,8 +273,6 @@ TEST(QuelborCalc, WrongCommandLineIsAUsageError) {
       {{"--strict=0", "--visa", "50"}, {"--strict takes no value"}},
       {{"--json=true"}, {"--json takes no value"}},
       {{"--max-principal=no"}, {"--max-principal takes no value"}},
-      {{"--csv", "--max-row-bytes", "0"}, {"--max-row-bytes", "1 byte or more"}},
-      {{"--csv", "--max-row-bytes", "1x"}, {"--max-row-bytes", "x unit not recognized"}},
       {{"--max-row-bytes", "1M", "--visa", "5"}, {"--max-row-bytes bounds the rows of a --csv batch"}},
   };
   for (const Case& c : cases) {
@@ -326,6 +325,9 @@ TEST(QuelborCalc, ScenarioNotesATextReadOnlyInPart) {
       {"--other",     "12\t3",      "12",        "--other \"12\\x093\" was read as 12"},
       {"--student",   "1234567890", "123456789", "--student \"1234567890\" was read as 123456789"},
       {"--child",     "  12345678", "  1234567", "--child \"  12345678\" was read as 1234567"},
+      // The number is ASCII, so the first 9 bytes read as the first 9 characters.
+      {"--visa",      "12345678\u00E9", "12345678", "--visa \"12345678\u00E9\" was read as 12345678"},
+      {"--visa",      "123456789\u00E9", "123456789", "--visa \"123456789\u00E9\" was read as 123456789"},
       // Read to the end: no note.
       {"--principal", "  10000",    "  10000",   nullptr},
       {"--income",    "-INF",       "-INF",      nullptr},
@@ -378,6 +380,103 @@ const std::string kLoanHeader = "id,principle,interest,term,income";
 const std::string kLoanResults = ",total,payment,verdict,warnings\n";
 const std::string kLoanRow = "10000,8,5,3000";
 const std::string kLoanRowOut = "10000,8,5,3000,0,202.76,You can afford this loan.,\n";
+
+// Each bad value of a number option is named in the program's own words,
+// quoted and escaped; a good one is taken.
+TEST(QuelborCalc, BadOptionValueIsAUsageErrorInItsOwnWords) {
+  const std::string size = ": a whole number of bytes, or of 1024s with K, M or G after it (64K, 256M), not ";
+  const std::string rowBytes = "--max-row-bytes takes a size of 1 byte or more" + size;
+  const std::string blockSize = "--block-size takes a size from 1 byte to 64M" + size;
+  const std::string jobs = "--jobs takes a whole number of threads from 1 to 1024, not ";
+  const std::string memory = " is more bytes than memory can address";
+  struct Case {
+    const char* option;
+    std::string value;
+    std::string message;  // "" for a value that is taken
+  };
+  const Case cases[] = {
+      {"--max-row-bytes", "-1",                    rowBytes + "\"-1\""},
+      {"--max-row-bytes", "-5",                    rowBytes + "\"-5\""},
+      {"--max-row-bytes", "0",                     rowBytes + "\"0\""},
+      {"--max-row-bytes", "0K",                    rowBytes + "\"0K\""},
+      {"--max-row-bytes", "1X",                    rowBytes + "\"1X\""},
+      {"--max-row-bytes", "1GiB",                  rowBytes + "\"1GiB\""},
+      {"--max-row-bytes", "1 K",                   rowBytes + "\"1 K\""},
+      {"--max-row-bytes", "+5",                    rowBytes + "\"+5\""},
+      {"--max-row-bytes", "",                      rowBytes + "\"\""},
+      {"--max-row-bytes", "\x1B]0;T\a",            rowBytes + "\"\\x1B]0;T\\x07\""},
+      // Past 2^64, and past what a size_t of memory can address.
+      {"--max-row-bytes", "18446744073709551616",  "--max-row-bytes \"18446744073709551616\"" + memory},
+      {"--max-row-bytes", "99999999999999999999",  "--max-row-bytes \"99999999999999999999\"" + memory},
+      {"--max-row-bytes", "8589934592G",           "--max-row-bytes \"8589934592G\"" + memory},
+      {"--max-row-bytes", "9223372036854775807",   ""},
+      {"--max-row-bytes", "100",                   ""},
+      {"--max-row-bytes", "64k",                   ""},
+      {"--max-row-bytes", "1G",                    ""},
+      {"--jobs",          "abc",                   jobs + "\"abc\""},
+      {"--jobs",          "0",                     jobs + "\"0\""},
+      {"--jobs",          "1025",                  jobs + "\"1025\""},
+      {"--jobs",          "-1",                    jobs + "\"-1\""},
+      {"--jobs",          "2K",                    jobs + "\"2K\""},
+      {"--jobs",          "18446744073709551617",  jobs + "\"18446744073709551617\""},
+      {"--jobs",          "1",                     ""},
+      {"--jobs",          "1024",                  ""},
+      {"--block-size",    "0",                     blockSize + "\"0\""},
+      {"--block-size",    "-1",                    blockSize + "\"-1\""},
+      {"--block-size",    "65537K",                blockSize + "\"65537K\""},
+      {"--block-size",    "1G",                    blockSize + "\"1G\""},
+      {"--block-size",    "64M",                   ""},
+      {"--block-size",    "4096",                  ""},
+  };
+  const std::string in = kLoanHeader + "\n1," + kLoanRow + "\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.value);
+    const Outcome outcome = RunCalc({"--csv", c.option, c.value}, in);
+    if (c.message.empty()) {
+      EXPECT_EQ(outcome.status, 0) << outcome.err;
+      EXPECT_EQ(outcome.out, kLoanHeader + kLoanResults + "1," + kLoanRowOut);
+      EXPECT_EQ(outcome.err, "");
+    } else {
+      EXPECT_EQ(outcome.status, 2);
+      EXPECT_EQ(outcome.out, "");
+      EXPECT_EQ(outcome.err, "quelbor-calc: " + c.message + " (see --help)\n");
+    }
+  }
+}
+
+// Text from the command line reaches standard error escaped as data does:
+// control bytes and bytes of no UTF-8 character as \xNN.
+TEST(QuelborCalc, CommandLineTextInMessagesIsEscaped) {
+  const std::string dir = testing::TempDir();
+  const std::string name = "x\x1B]0;T\a.csv";
+  const std::string shown = "x\\x1B]0;T\\x07.csv";
+  const std::string badPath = dir + "/" + name;
+  std::ofstream(badPath, std::ios::binary) << kLoanHeader << "\n1,\"open\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--csv", dir + "/absent" + name}, 1,
+       "cannot open " + dir + "/absent" + shown + ": No such file or directory"},
+      {{"--csv", badPath}, 1, dir + "/" + shown + ": line 2: unterminated quoted cell"},
+      {{"--csv=" + dir + "/\xFF\xFE"}, 1, "cannot open " + dir + "/\\xFF\\xFE: No such file or directory"},
+      {{"--vi\x1Bsa", "5"}, 2, "unknown option --vi\\x1Bsa; did you mean --visa? (see --help)"},
+      {{"--visa", "5", "\x1B[31m"}, 2,
+       "unexpected argument \\x1B[31m: each field is given by its option, as in --principle 10000 (see --help)"},
+      {{"--visa", "5", "--csv", "\x9B"}, 2, "--csv takes the fields from its input, not from --visa (see --help)"},
+      // A printable name is written as it is, quotes and backslashes too.
+      {{"--csv", dir + "/a\"b\\c"}, 1, "cannot open " + dir + "/a\"b\\c: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Outcome outcome = RunCalc(c.args);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.err, "quelbor-calc: " + c.err + "\n");
+  }
+  std::remove(badPath.c_str());
+}
 
 TEST(QuelborCalc, BatchWritesEachRowWithItsResults) {
   const BatchCase cases[] = {
@@ -990,6 +1089,12 @@ std::vector<std::string> Strictly(std::vector<std::string> args) {
   return args;
 }
 
+std::string Repeated(const std::string& text, int count) {
+  std::string repeated;
+  for (int i = 0; i < count; ++i) repeated += text;
+  return repeated;
+}
+
 TEST(QuelborCalc, StrictScenarioRefusesAFieldThatIsNotOneNumber) {
   struct Case {
     std::vector<std::string> args;
@@ -1017,6 +1122,13 @@ TEST(QuelborCalc, StrictScenarioRefusesAFieldThatIsNotOneNumber) {
       {{"--car", "."}, "--car: \".\" is not one decimal number\n"},
       {{"--car", "e5"}, "--car: \"e5\" is not one decimal number\n"},
       {{"--mastercard", "1\n2\"\\"}, "--mastercard: \"1\\x0A2\\\"\\\\\" is not one decimal number\n"},
+      // Characters count, as the dialog counts its 8-bit text: a UTF-8
+      // sequence is one, and so is a byte of none.
+      {{"--visa", "12345678\u00E9"}, "--visa: \"12345678\u00E9\" is not one decimal number\n"},
+      {{"--visa", "12345678\xE9"}, "--visa: \"12345678\\xE9\" is not one decimal number\n"},
+      {{"--visa", "\u20AC12345678"}, "--visa: \"\u20AC12345678\" is not one decimal number\n"},
+      {{"--visa", "\u20AC123456789"}, "--visa: \"\u20AC123456789\" is longer than the 9 characters that count\n"},
+      {{"--visa", "123456789\u00E9"}, "--visa: \"123456789\u00E9\" is longer than the 9 characters that count\n"},
       {{"--store-credit-1", std::string(45, '7')},
        "--store-credit-1: \"" + std::string(40, '7') + "\"... is longer than the 9 characters that count\n"},
       // Every refused field is named, in the order --help lists them.
@@ -1031,6 +1143,44 @@ TEST(QuelborCalc, StrictScenarioRefusesAFieldThatIsNotOneNumber) {
     EXPECT_EQ(outcome.err, "quelbor-calc: " + c.err +
                                "quelbor-calc: --strict takes a blank or a plain decimal number of at most 9 "
                                "characters, such as 10000 or 10000.50\n");
+  }
+}
+
+// The dialog reads a typed text as 8-bit Latin-1, a character a byte; the
+// command line has it in UTF-8. Both give the same figures, and --strict
+// gives both the same reason, whichever bytes a character takes.
+TEST(QuelborCalc, Utf8TextReadsAsTheDialogsLatin1Text) {
+  struct Case {
+    const char* utf8;
+    const char* latin1;  // the dialog's text of the same characters
+  };
+  const Case cases[] = {
+      {"12345678\u00E9",  "12345678\xE9"},
+      {"1234567\u00E99",  "1234567\xE9" "9"},
+      {"123456789\u00E9", "123456789\xE9"},
+      {"\u00E9123",       "\xE9" "123"},
+      {"5\u00A0",         "5\xA0"},  // no-break space: no white space
+      {"\u00BD",          "\xBD"},
+      {"\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9",
+       "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9"},
+      {"\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9\u00E9",
+       "\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9\xE9"},
+  };
+  auto reason = [](const std::string& err) {
+    for (const char* kind : {"not one decimal number", "longer than the 9 characters"}) {
+      if (err.find(kind) != std::string::npos) return std::string(kind);
+    }
+    return std::string("none");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.latin1);
+    const std::vector<std::string> loan = {"--principal", "10000", "--term", "5", "--income", "3000", "--interest"};
+    std::vector<std::string> utf8 = loan;
+    utf8.push_back(c.utf8);
+    std::vector<std::string> latin1 = loan;
+    latin1.push_back(c.latin1);
+    EXPECT_EQ(RunCalc(utf8).out, RunCalc(latin1).out);
+    EXPECT_EQ(reason(RunCalc(Strictly(utf8)).err), reason(RunCalc(Strictly(latin1)).err));
   }
 }
 
@@ -1189,6 +1339,12 @@ TEST(QuelborCalc, StrictBatchWritesARefusedRowWithItsReasons) {
                        "interest: \"\"8%\"\" is not one decimal number\"\n"
                        "3,10000,8,5,3000,\" 50 \",,,,\"visa: \"\" 50 \"\" is not one decimal number\"\n"
                        "4,,8,5,3000,,0,0.02,You can afford this loan.,\"" + kPrinciple + "\"\n",
+       "", 3},
+      {"characters count, not bytes",
+       header + "\n1,10000,8,5,3000,12345678\u00E9\n2,10000,8,5,3000," + Repeated("\u00E9", 100) + "\n",
+       resultsHeader + "1,10000,8,5,3000,12345678\u00E9,,,,\"visa: \"\"12345678\u00E9\"\" is not one decimal number\"\n"
+                       "2,10000,8,5,3000," + Repeated("\u00E9", 100) + ",,,,\"visa: \"\"" + Repeated("\u00E9", 40) +
+                       "\"\"... is longer than the 9 characters that count\"\n",
        "", 3},
       {"nothing refused", header + "\n1,10000,8,5,3000,50\n",
        resultsHeader + "1,10000,8,5,3000,50,50,202.76,You can afford this loan.,\n", "", 0},
@@ -1559,6 +1715,9 @@ TEST(QuelborCalc, JsonFiguresAreTheNumbersTheTextShows) {
       {"--principle", "10000", "--interest", "8", "--term", "0", "--income", "3000"},
       {"--visa", "1e308", "--car", "1e308", "--principle", "1", "--interest", "8", "--term", "1", "--income", "3"},
       {"--principle", "10000", "--interest", "0", "--term", "0.25", "--income", "1e-300"},
+      // A share of 1e308 is 1e310 per cent: digits in the text, beyond any double.
+      {"--visa", "1e308", "--principle", "1", "--interest", "8", "--term", "1", "--income", "1"},
+      {"--visa", "1.7e306", "--principle", "1", "--interest", "8", "--term", "1", "--income", "1"},
   };
   const struct {
     const char* key;
@@ -1594,10 +1753,28 @@ TEST(QuelborCalc, JsonFiguresAreTheNumbersTheTextShows) {
         EXPECT_NE(json.out.find(std::string("The ") + figure.key + " is " + shown), std::string::npos);
         continue;
       }
+      if (std::isinf(std::strtod(shown.c_str(), nullptr))) {
+        EXPECT_TRUE(value.is_null());
+        EXPECT_NE(json.out.find(std::string("The ") + figure.key + " is beyond the largest double, so it is null"),
+                  std::string::npos);
+        continue;
+      }
       ASSERT_TRUE(value.is_number()) << shown;
       EXPECT_EQ(value.get<double>(), std::strtod(shown.c_str(), nullptr)) << shown;
       // The very digits: the number in the object is written as the text shows it.
       EXPECT_NE(json.out.find("\"" + std::string(figure.key) + "\":" + shown), std::string::npos) << shown;
     }
+    // A batch row of the same fields gives the same figures and warnings.
+    std::string header;
+    std::string row;
+    for (std::size_t i = 0; i + 1 < args.size() && args[i].rfind("--", 0) == 0; i += 2) {
+      if (args[i + 1].rfind("--", 0) == 0) break;
+      header += (header.empty() ? "" : ",") + args[i].substr(2);
+      row += (row.empty() ? "" : ",") + args[i + 1];
+    }
+    const Outcome batch = RunCalc({"--csv", "--json", "--max-principle", "--totals"}, header + "\n" + row + "\n");
+    const nlohmann::json line = nlohmann::json::parse(batch.out);
+    for (const auto& figure : figures) EXPECT_EQ(line[figure.key], object[figure.key]) << figure.key;
+    EXPECT_EQ(line["warnings"], object["warnings"]);
   }
 }

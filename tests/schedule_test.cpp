@@ -1,5 +1,5 @@
 // The payment schedule against worked loans and an exact model of its
-// interest, and the share of income as a percentage.
+// interest.
 #include "schedule.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "centstext.h"
 
 namespace {
 
@@ -201,75 +203,6 @@ TEST(BuildSchedule, GeneratedLoansMatchExactInterest) {
     }
   }
   RecordProperty("ties", ties);
-}
-
-TEST(FormatSignedCents, WritesTwoDecimalsAndSign) {
-  const struct {
-    std::int64_t cents;
-    const char* text;
-  } cases[] = {
-      {0, "0.00"}, {5, "0.05"}, {-5, "-0.05"}, {-123456, "-1234.56"}, {100, "1.00"},
-      {std::numeric_limits<std::int64_t>::min(), "-92233720368547758.08"},
-      {std::numeric_limits<std::int64_t>::max(), "92233720368547758.07"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(Cents(c.cents), c.text);
-}
-
-std::string Share(double percentnum) {
-  char text[quelbor::kShareTextSize];
-  const std::size_t length = quelbor::FormatSharePercent(percentnum, text);
-  EXPECT_EQ(length, std::string(text).size());
-  return text;
-}
-
-TEST(FormatSharePercent, RoundsTheExactValueToHundredthsOfAPerCent) {
-  const struct {
-    double percentnum;
-    const char* text;
-  } cases[] = {
-      {0.15092, "15.09"},
-      {0.4621075, "46.21"},
-      {0.08, "8.00"},
-      {0.36, "36.00"},
-      // Not affordable, yet it reads 36.00: the verdict takes the unrounded share.
-      {0x1.70a3d70a3d70bp-2, "36.00"},
-      {0.3600499, "36.00"},
-      {0.36005001, "36.01"},
-      {1.5, "150.00"},
-      {123.456, "12345.60"},
-      {0, "0.00"},
-      {-0.0, "0.00"},
-      {-0.0000001, "0.00"},  // rounds to zero: no sign
-      {-0.05, "-5.00"},
-      {-0.00012, "-0.01"},
-      {1e-300, "0.00"},
-      // 0.00005 is a little above its decimal as a double, so it rounds up.
-      {0.00005, "0.01"},
-      {0x1p-15, "0.00"},  // 0.000030517578125 -> 0.0031 per cent
-      {1e20, "10000000000000000000000.00"},
-      {std::numeric_limits<double>::infinity(), ""},
-      {std::nan(""), ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(Share(c.percentnum), c.text);
-  }
-  EXPECT_EQ(Share(std::numeric_limits<double>::max()).size(), 309u + 2 + 3);
-}
-
-// Against the C library at 2 decimals of the share times 100, which is
-// exact in long double for shares of modest size; a text read back is never
-// more than half a hundredth away.
-TEST(FormatSharePercent, MatchesPrintfOfTheScaledShare) {
-  std::mt19937_64 random(36);
-  std::uniform_real_distribution<double> share(-2.0, 20.0);
-  for (int i = 0; i < 20000; ++i) {
-    const double percentnum = share(random);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%.2Lf", static_cast<long double>(percentnum) * 100);
-    if (std::string(expected) == "-0.00") std::snprintf(expected, sizeof expected, "0.00");
-    ASSERT_EQ(Share(percentnum), expected) << std::hexfloat << percentnum;
-  }
 }
 
 }  // namespace

@@ -2,15 +2,12 @@
 // run does to them is recorded as steps for the page to replay.
 #include "quelborweb.h"
 
-#include <cstdint>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "calculation.h"
-#include "maxprinciple.h"
-#include "schedule.h"
+#include "loanreport.h"
 
 namespace {
 
@@ -58,14 +55,19 @@ RecordedFields fields;
 quelbor::LoanInputs lastInputs{};  // what the last run read
 bool calculated = false;
 
-// The figures below the dialog, of the last run and of its last schedule.
-char shareText[quelbor::kShareTextSize];
-char maxPrincipleText[quelbor::kCentsTextSize];
-char totalPaidText[quelbor::kSignedCentsTextSize];
-char totalInterestText[quelbor::kSignedCentsTextSize];
+// The figures below the dialog, of the last run and of its last schedule:
+// a report a part, so that each text stays until the next run asks for it.
+quelbor::LoanReport shareReport;
+quelbor::LoanReport maxPrincipleReport;
+quelbor::LoanReport scheduleReport;
 const char* scheduleRefusal = "";
-std::vector<quelbor::ScheduleRow> scheduleRows;
 std::string rowText;
+
+// The report's `part` of the last run; before the first, every text is empty.
+const quelbor::LoanReport& Report(quelbor::LoanReport& report, unsigned part) {
+  if (calculated) quelbor::ReportLoan(lastInputs, part, report);
+  return report;
+}
 
 const Step* StepAt(int step) {
   const std::vector<Step>& steps = fields.Steps();
@@ -104,49 +106,30 @@ extern "C" const char* quelbor_web_step_text(int step) {
   return found != nullptr ? found->text.c_str() : "";
 }
 
-extern "C" const char* quelbor_web_share(void) {
-  shareText[0] = '\0';
-  const quelbor::LoanFigures figures = quelbor::ComputeFigures(lastInputs);
-  if (calculated && figures.verdict != quelbor::Verdict::kNone) quelbor::FormatSharePercent(figures.percentnum, shareText);
-  return shareText;
-}
+extern "C" const char* quelbor_web_share(void) { return Report(shareReport, quelbor::kReportShare).share; }
 
 extern "C" const char* quelbor_web_max_principle(void) {
-  maxPrincipleText[0] = '\0';
-  const std::optional<std::uint64_t> cents = calculated ? quelbor::FindMaxPrinciple(lastInputs) : std::nullopt;
-  if (cents) quelbor::FormatCents(*cents, maxPrincipleText);
-  return maxPrincipleText;
+  return Report(maxPrincipleReport, quelbor::kReportMaxPrinciple).maxPrinciple;
 }
 
 extern "C" int quelbor_web_schedule(void) {
-  totalPaidText[0] = totalInterestText[0] = '\0';
-  scheduleRefusal = "";
-  scheduleRows.clear();
-  if (!calculated) return 0;
-  const quelbor::ScheduleTotals totals = quelbor::BuildSchedule(lastInputs, &scheduleRows);
-  if (totals.outcome != quelbor::ScheduleOutcome::kListed) {
-    scheduleRefusal = quelbor::ScheduleRefusal(totals.outcome);
-    return 0;
-  }
-  quelbor::FormatSignedCents(totals.totalPaidCents, totalPaidText);
-  quelbor::FormatSignedCents(totals.totalInterestCents, totalInterestText);
-  return totals.paymentCount;
+  const quelbor::LoanReport& report = Report(scheduleReport, quelbor::kReportScheduleRows);
+  scheduleRefusal = calculated ? quelbor::ScheduleRefusal(report.schedule) : "";
+  return static_cast<int>(report.rows.size());
 }
 
 extern "C" const char* quelbor_web_schedule_refusal(void) { return scheduleRefusal; }
-extern "C" const char* quelbor_web_total_paid(void) { return totalPaidText; }
-extern "C" const char* quelbor_web_total_interest(void) { return totalInterestText; }
+extern "C" const char* quelbor_web_total_paid(void) { return scheduleReport.totalPaid; }
+extern "C" const char* quelbor_web_total_interest(void) { return scheduleReport.totalInterest; }
 
 extern "C" const char* quelbor_web_schedule_row(int row) {
   rowText.clear();
-  if (row < 0 || static_cast<std::size_t>(row) >= scheduleRows.size()) return rowText.c_str();
-  const quelbor::ScheduleRow& r = scheduleRows[static_cast<std::size_t>(row)];
-  rowText = std::to_string(r.number);
-  char amount[quelbor::kSignedCentsTextSize];
-  for (const std::int64_t cents : {r.paymentCents, r.interestCents, r.principalCents, r.balanceCents}) {
-    quelbor::FormatSignedCents(cents, amount);
-    rowText += ' ';
-    rowText += amount;
+  const std::vector<quelbor::ScheduleRow>& rows = scheduleReport.rows;
+  if (row < 0 || static_cast<std::size_t>(row) >= rows.size()) return rowText.c_str();
+  const quelbor::ScheduleRowTexts texts = quelbor::TextsOfRow(rows[static_cast<std::size_t>(row)]);
+  for (std::size_t i = 0; i < quelbor::kScheduleColumns; ++i) {
+    if (i > 0) rowText += ' ';
+    rowText += texts[i];
   }
   return rowText.c_str();
 }

@@ -1,0 +1,28 @@
+// Whole cents as the plain decimals every front end shows: two decimals,
+// no exponent.
+#ifndef QUELBOR_ANALYSIS_CENTSTEXT_H
+#define QUELBOR_ANALYSIS_CENTSTEXT_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "extended.h"
+
+namespace quelbor {
+inline namespace QUELBOR_EXTENDED_NAMESPACE {
+
+// Writes `cents` as a plain decimal with two decimals and no exponent
+// (0 -> "0.00", 123456 -> "1234.56") and a terminating zero; `out` must hold
+// kCentsTextSize bytes. Returns the length written. Never throws.
+constexpr std::size_t kCentsTextSize = 22;  // 20 digits, the point and the zero
+std::size_t FormatCents(std::uint64_t cents, char* out) noexcept;
+
+// The same with a '-' when below 0 (-5 -> "-0.05"), into `out` of
+// kSignedCentsTextSize bytes; returns the length written. Never throws.
+constexpr std::size_t kSignedCentsTextSize = 23;  // the sign, 20 digits, the point and the zero
+std::size_t FormatSignedCents(std::int64_t cents, char* out) noexcept;
+
+}  // namespace QUELBOR_EXTENDED_NAMESPACE
+}  // namespace quelbor
+
+#endif

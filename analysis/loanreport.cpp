@@ -1,0 +1,100 @@
+// The report's parts, each from the unit that computes it, written as texts.
+#include "loanreport.h"
+
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "maxprinciple.h"
+
+namespace quelbor {
+inline namespace QUELBOR_EXTENDED_NAMESPACE {
+
+std::size_t FormatSharePercent(double percentnum, char* out) noexcept {
+  assert(out != nullptr);
+  out[0] = '\0';
+  if (!std::isfinite(percentnum)) return 0;
+  // printf rounds the exact binary value to 4 decimals of the fraction,
+  // which are the 2 decimals of the percentage: "0.1509" -> "15.09".
+  char fraction[kShareTextSize];
+  const int written = std::snprintf(fraction, sizeof fraction, "%.4f", percentnum);
+  if (written < 6 || static_cast<std::size_t>(written) >= sizeof fraction) return 0;
+  const char* digits = fraction;
+  const bool negative = *digits == '-';
+  if (negative) ++digits;
+  // Whatever the locale's decimal point, it stands just before the last 4 digits.
+  const char* point = fraction + written - 5;
+  std::size_t length = 0;
+  if (negative) out[length++] = '-';
+  const std::size_t integerStart = length;
+  for (const char* c = digits; c < point; ++c) {
+    if (length == integerStart && *c == '0') continue;  // 0.1509: no leading zero
+    out[length++] = *c;
+  }
+  for (int i = 1; i <= 2; ++i) {
+    if (length == integerStart && point[i] == '0') continue;
+    out[length++] = point[i];
+  }
+  if (length == integerStart) out[length++] = '0';
+  out[length++] = '.';
+  out[length++] = point[3];
+  out[length++] = point[4];
+  out[length] = '\0';
+  // -0.00001 rounds to zero: no sign before "0.00".
+  if (negative && std::strcmp(out, "-0.00") == 0) {
+    std::memmove(out, out + 1, 5);
+    --length;
+  }
+  return length;
+}
+
+void ReportLoan(const LoanInputs& in, const LoanFigures& figures, unsigned parts, LoanReport& out) {
+  assert((parts & ~(kReportShare | kReportMaxPrinciple | kReportTotals | kReportScheduleRows)) == 0);
+  out.share[0] = out.maxPrinciple[0] = out.totalPaid[0] = out.totalInterest[0] = '\0';
+  out.rows.clear();
+  out.schedule = figures.verdict == Verdict::kNone ? ScheduleOutcome::kNoVerdict : ScheduleOutcome::kListed;
+  if ((parts & kReportMaxPrinciple) != 0) {
+    // Its own search: a loan with no verdict may still have an affordable principal.
+    const std::optional<std::uint64_t> cents = FindMaxPrinciple(in);
+    if (cents) FormatCents(*cents, out.maxPrinciple);
+  }
+  if (figures.verdict == Verdict::kNone) return;
+  if ((parts & kReportShare) != 0) FormatSharePercent(figures.percentnum, out.share);
+  if ((parts & (kReportTotals | kReportScheduleRows)) == 0) return;
+  const ScheduleTotals totals = BuildSchedule(in, (parts & kReportScheduleRows) != 0 ? &out.rows : nullptr);
+  out.schedule = totals.outcome;
+  if (totals.outcome != ScheduleOutcome::kListed) return;
+  FormatSignedCents(totals.totalPaidCents, out.totalPaid);
+  FormatSignedCents(totals.totalInterestCents, out.totalInterest);
+}
+
+void ReportLoan(const LoanInputs& in, unsigned parts, LoanReport& out) {
+  // The largest principal is a search of its own, which needs no figures.
+  const bool figuresRead = (parts & ~static_cast<unsigned>(kReportMaxPrinciple)) != 0;
+  ReportLoan(in, figuresRead ? ComputeFigures(in) : LoanFigures{0, 0, 0, Verdict::kNone}, parts, out);
+}
+
+std::string TotalsRefusal(ScheduleOutcome outcome) {
+  if (outcome == ScheduleOutcome::kListed || outcome == ScheduleOutcome::kNoVerdict) return {};
+  return std::string("No totals paid: ") + ScheduleRefusal(outcome);
+}
+
+const char* const kScheduleColumnKeys[kScheduleColumns] = {"number", "payment", "interest", "principal", "balance"};
+
+ScheduleRowTexts TextsOfRow(const ScheduleRow& row) noexcept {
+  assert(row.number >= 1 && row.number <= kMaxSchedulePayments);
+  ScheduleRowTexts texts;
+  const std::to_chars_result number = std::to_chars(texts.text[0], texts.text[0] + kSignedCentsTextSize - 1, row.number);
+  *number.ptr = '\0';
+  texts.length[0] = static_cast<std::size_t>(number.ptr - texts.text[0]);
+  const std::int64_t amounts[] = {row.paymentCents, row.interestCents, row.principalCents, row.balanceCents};
+  for (std::size_t i = 0; i < 4; ++i) texts.length[i + 1] = FormatSignedCents(amounts[i], texts.text[i + 1]);
+  return texts;
+}
+
+}  // namespace QUELBOR_EXTENDED_NAMESPACE
+}  // namespace quelbor

@@ -1,0 +1,74 @@
+// The strict grammar checked by ParseDecimal's own scan.
+#include "strictcheck.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#include "decimalscan.h"
+#include "fields.h"
+
+namespace quelbor {
+
+namespace {
+
+bool IsOneDecimalNumber(std::string_view text) noexcept {
+  char buffer[kCountedChars + 1];
+  if (text.size() > static_cast<std::size_t>(kCountedChars) || std::memchr(text.data(), '\0', text.size()) != nullptr) {
+    return false;
+  }
+  std::memcpy(buffer, text.data(), text.size());
+  buffer[text.size()] = '\0';
+  const DecimalScan scan = ScanDecimal(buffer);
+  if (scan.outcome == ScanOutcome::kNoNumber || scan.outcome == ScanOutcome::kInfinity ||
+      scan.outcome == ScanOutcome::kNaN || scan.end != buffer + text.size()) {
+    return false;
+  }
+  // The scan takes a dangling exponent letter or sign ("1e", "2E+") as part
+  // of the number; the grammar needs digits after it, and an exponent is
+  // what such a number ends with.
+  const bool exponent = std::memchr(buffer, 'e', text.size()) != nullptr ||
+                        std::memchr(buffer, 'E', text.size()) != nullptr;
+  return !exponent || IsDigit(text.back());
+}
+
+}  // namespace
+
+std::string StrictRefusal(std::string_view name, std::string_view text, std::size_t length) {
+  if (length == 0) return {};
+  // Characters, as the dialog counts a field's: a kept start that is cut
+  // holds kQuotedChars of them, more than count.
+  assert(text.size() == length || text.size() >= kQuotedBytes);
+  const bool tooLong = text.size() < length || CharacterCount(text) > static_cast<std::size_t>(kCountedChars);
+  if (!tooLong && IsOneDecimalNumber(text)) return {};
+  std::string reason(name);
+  reason += ": ";
+  reason += MessageQuote(text, length);
+  reason += tooLong ? " is longer than the " + std::to_string(kCountedChars) + " characters that count"
+                    : " is not one decimal number";
+  return reason;
+}
+
+std::string ReadingNote(std::string_view name, std::string_view text) {
+  if (text.empty()) return {};
+  // The field holds at most kCountedChars characters, as Read copies them.
+  char buffer[kCountedChars + 1];
+  const std::size_t kept = std::min(text.size(), static_cast<std::size_t>(kCountedChars));
+  std::memcpy(buffer, text.data(), kept);
+  buffer[kept] = '\0';
+  const char* end = ScanDecimal(buffer).end;
+  const auto readLength = static_cast<std::size_t>(end - buffer);
+  if (readLength == text.size()) return {};
+  const char* number = buffer;
+  while (number < end && (*number == ' ' || (*number >= '\t' && *number <= '\r'))) ++number;
+  std::string note(name);
+  note += ' ';
+  note += MessageQuote(text);
+  note += " was read as ";
+  note += number == end ? std::string_view("0") : std::string_view(number, static_cast<std::size_t>(end - number));
+  note += readLength < kept ? ": a text is read as the number it begins with"
+                            : ": only the first " + std::to_string(kCountedChars) + " characters count";
+  return note;
+}
+
+}  // namespace quelbor
