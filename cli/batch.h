@@ -24,6 +24,11 @@ enum class ScheduleFormat { kNone, kTable, kCsv };
 // 256 MiB.
 constexpr std::size_t kDefaultMaxRowBytes = std::size_t{256} << 20;
 
+// The memory a batch on several threads sets aside for their input blocks,
+// output and state; the longest row comes on top. Fewer threads run where
+// the jobs asked for would need more (a header of very many columns).
+constexpr std::size_t kParallelMemoryBudget = std::size_t{112} << 20;
+
 // What quelbor-calc's options ask of one scenario or of every row of a batch.
 struct RunOptions {
   // Refuse a field text that StrictRefusal refuses: a scenario gives only

@@ -81,16 +81,19 @@ CSV batch:
   holds at most --max-row-bytes bytes before its line end ({rows} unless
   given; K, M and G count 1024s). Each row is answered as soon as it has
   come whole. Output is written in whole rows, also when SIGINT, SIGTERM,
-  SIGHUP, SIGPIPE, a failed write (a full disk, a file size limit) or a
-  fault in the input (memory running out among them) ends the batch; a
-  reader that went away ends it quietly.
+  SIGHUP, SIGPIPE, a failed write (a full disk, a file size limit), a
+  read error or a fault in the input (memory running out among them) ends
+  the batch: every whole row before it is answered. A reader that went
+  away ends it quietly.
 
 Threads:
   A batch is calculated on every core the process may use, or on N threads
   with --jobs N: the input is cut into blocks of whole rows, calculated side
   by side and written in input order. The output, the messages and the exit
   status are those of --jobs 1, which reads, calculates and writes on one
-  thread.
+  thread. The threads' blocks and output stay within {budget}, however long
+  the batch, however wide its output and however slowly it is read, plus a
+  few times the longest row; fewer threads run where more would need more.
 
 Many processes:
   With --omit-header, a CSV batch is written without its header row, so
@@ -161,12 +164,14 @@ std::string Footer() {
   char largest[quelbor::kCentsTextSize];
   quelbor::FormatCents(quelbor::kMaxPrincipleCents, largest);
   static_assert(quelbor::kDefaultMaxRowBytes % (std::size_t{1} << 20) == 0, "the default is whole MiB");
+  static_assert(quelbor::kParallelMemoryBudget % (std::size_t{1} << 20) == 0, "the budget is whole MiB");
   const std::pair<const char*, std::string> figures[] = {
       {"{share}", std::to_string(std::lround(quelbor::kIncomeShare * 100))},
       {"{counted}", std::to_string(quelbor::kCountedChars)},
       {"{rows}", std::to_string(quelbor::kDefaultMaxRowBytes >> 20) + "MiB"},
       {"{months}", std::to_string(quelbor::kMaxSchedulePayments)},
       {"{largest}", largest},
+      {"{budget}", std::to_string(quelbor::kParallelMemoryBudget >> 20) + "MiB"},
   };
   std::string footer = kFooter;
   for (const auto& [name, figure] : figures) {

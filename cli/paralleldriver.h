@@ -8,11 +8,6 @@
 
 namespace quelbor {
 
-// The memory the driver sets aside for its threads' input blocks, output
-// and state; the longest row comes on top. Fewer threads run where the
-// jobs asked for would need more (a header of very many columns).
-constexpr std::size_t kParallelMemoryBudget = std::size_t{112} << 20;
-
 // The batch of RunBatch on up to options.jobs threads: the same output,
 // message and status as on one thread, for every cut of reads and blocks.
 ExitStatus RunParallelBatch(int input, RowSink& output, const RunOptions& options);
