@@ -22,7 +22,7 @@
 #include "batch.h"
 #include "calculation.h"
 #include "output.h"
-#include "textfields.h"
+#include "reporttext.h"
 
 namespace {
 
