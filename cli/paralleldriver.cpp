@@ -3,8 +3,9 @@
 // a pool of threads that each run one Batch, and writes their output in
 // input order, a piece at a time. What holds memory is bounded: two blocks
 // a thread, and per thread one piece of output waiting beside the one its
-// writer fills; a thread whose piece is not yet written waits. 8 threads
-// ran 5.2 times as fast as one (bench/batch_bench.cpp).
+// writer fills; a thread whose piece is not yet written waits. On 10^7
+// generated rows, 8 threads ran 7.3 times and 15 threads 9.3 times as fast
+// as one, in 55 and 92 MiB (bench/batch_bench.cpp).
 //
 // Every path ends as one thread would: a stop (SIGINT, SIGTERM, SIGHUP, a
 // SIGPIPE sent by hand) or a read error ends the reading, and the whole
@@ -42,6 +43,10 @@ namespace {
 // address space to the blocks.
 constexpr std::size_t kThreadStack = std::size_t{256} << 10;
 // A piece of output: the row writer hands on its rows once they fill 1 MiB.
+// A block's output that fits in the writer's buffer and one piece, as a
+// 1 MiB block of typical rows does (1.4 MiB), never waits for the blocks
+// before it; a wider one waits, which is what bounds its memory. Blocks of
+// 4 MiB, whose output takes five pieces, ran 1.6 times as long on 2 threads.
 constexpr std::size_t kPieceBytes = (std::size_t{1} << 20) + (std::size_t{1} << 18);
 // Blocks a row may fill before it goes to one thread.
 constexpr std::size_t kLongRowBlocks = 4;
@@ -102,6 +107,7 @@ struct Worker {
   std::unique_ptr<Batch> batch;
   std::string spare;       // the piece buffer, when this thread has it
   bool hasSpare = true;    // under the driver's lock
+  std::condition_variable spareBack;  // hasSpare, or the run's end
   pthread_t thread{};
 };
 
@@ -160,8 +166,11 @@ class Driver {
   bool stopped_ = false;
   std::string readError_;
 
+  // One lock; each waits on its own condition, so that a change wakes only
+  // the thread it concerns.
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable queued_;    // a block for the workers, or quit_
+  std::condition_variable progress_;  // the front block has a piece or is done
   std::deque<Block*> queue_;
   bool quit_ = false;
   std::vector<std::unique_ptr<Worker>> workers_;
@@ -179,7 +188,7 @@ int BlockSink::Write(const char* data, std::size_t size, std::size_t& written) {
 int Driver::WritePiece(Worker& worker, Block& block, const char* data, std::size_t size) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return worker.hasSpare || quit_; });
+    worker.spareBack.wait(lock, [&] { return worker.hasSpare || quit_; });
     // The run has ended: nothing more is written.
     if (quit_) return 0;
   }
@@ -194,7 +203,7 @@ int Driver::WritePiece(Worker& worker, Block& block, const char* data, std::size
   block.piece.swap(worker.spare);
   block.hasPiece = true;
   worker.hasSpare = false;
-  changed_.notify_all();
+  progress_.notify_one();
   return 0;
 }
 
@@ -302,17 +311,8 @@ bool Driver::StartWorker() {
   const bool started = pthread_create(&worker->thread, &attributes, work, worker.get()) == 0;
   pthread_attr_destroy(&attributes);
   if (!started) return false;
-  try {
-    workers_.push_back(std::move(worker));
-  } catch (const std::bad_alloc&) {
-    // Still running: it ends once told to quit.
-    std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
-    changed_.notify_all();
-    pthread_join(worker->thread, nullptr);
-    quit_ = false;
-    return false;
-  }
+  // Room was reserved for every worker.
+  workers_.push_back(std::move(worker));
   return true;
 }
 
@@ -348,7 +348,7 @@ void Driver::Calculate(Worker& worker, Block& block) noexcept {
 void Driver::Work(Worker& worker) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return quit_ || !queue_.empty(); });
+    queued_.wait(lock, [this] { return quit_ || !queue_.empty(); });
     if (quit_) return;
     Block* block = queue_.front();
     queue_.pop_front();
@@ -357,7 +357,7 @@ void Driver::Work(Worker& worker) {
     Calculate(worker, *block);
     lock.lock();
     block->done = true;
-    changed_.notify_all();
+    progress_.notify_one();
   }
 }
 
@@ -365,8 +365,9 @@ void Driver::StopThreads() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     quit_ = true;
+    for (const std::unique_ptr<Worker>& worker : workers_) worker->spareBack.notify_one();
   }
-  changed_.notify_all();
+  queued_.notify_all();
   for (const std::unique_ptr<Worker>& worker : workers_) pthread_join(worker->thread, nullptr);
   workers_.clear();
   queue_.clear();
@@ -464,7 +465,11 @@ ExitStatus Driver::Run() {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaddset(&stops, signal);
   pthread_sigmask(SIG_BLOCK, &stops, &before);
   const unsigned threads = std::min(options_.jobs, ThreadsWithin());
-  while (workers_.size() < threads && StartWorker()) {
+  try {
+    workers_.reserve(threads);
+  } catch (const std::bad_alloc&) {
+  }
+  while (workers_.size() < workers_.capacity() && workers_.size() < threads && StartWorker()) {
   }
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
   if (workers_.empty()) return GoOnAlone();
@@ -487,14 +492,14 @@ ExitStatus Driver::Run() {
         std::lock_guard<std::mutex> lock(mutex_);
         queue_.push_back(block.get());
       }
-      changed_.notify_all();
+      queued_.notify_one();
       blocks_.push_back(std::move(block));
     }
     if (blocks_.empty()) break;
     Block& front = *blocks_.front();
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      changed_.wait(lock, [&front] { return front.hasPiece || front.done; });
+      progress_.wait(lock, [&front] { return front.hasPiece || front.done; });
     }
     if (front.hasPiece) {
       // The piece is this thread's until it hands the buffer back.
@@ -503,7 +508,7 @@ ExitStatus Driver::Run() {
       front.piece.swap(front.worker->spare);
       front.worker->hasSpare = true;
       front.hasPiece = false;
-      changed_.notify_all();
+      front.worker->spareBack.notify_one();
       if (head_->OutputFailed()) break;
       continue;
     }
