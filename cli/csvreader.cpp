@@ -172,7 +172,7 @@ bool CsvReader::Parse(const char* data, std::size_t length, bool endsLine) {
   // that an endless line ends in memory of a few times the bound. The line
   // end that may end the row is not the row's.
   std::size_t rowBytes = rowBytes_ + length;
-  if (endsLine) rowBytes -= last == '\n' && length > 1 && data[length - 2] == '\r' ? 2 : 1;
+  if (endsLine) rowBytes -= LineEndBefore(data, length);
   if (rowBytes > maxRowBytes_) {
     // The bytes within the bound first: a fault among them comes before
     // the overrun in the input, whatever the reads' cut.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "bytescan.h"
+#include "rowcut.h"
 
 namespace quelbor {
 
@@ -43,10 +44,11 @@ PlainLine ReadPlainLine(const char* line, const char* end, const char** starts, 
       continue;
     } else if (c == ' ' || c == '\t') {
       spaced = true;
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && next + 1 == end) return kNotPlain;
+    } else if (IsLineEnd(c)) {
+      const std::size_t lineEndLength = LineEndLength(next, end);
+      if (lineEndLength == 0) return kNotPlain;
       lineEnd = next;
-      next += c == '\r' && next[1] == '\n' ? 2 : 1;
+      next += lineEndLength;
       break;
     } else if (c == '"') {
       return kNotPlain;

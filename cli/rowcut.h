@@ -12,6 +12,21 @@ namespace quelbor {
 // a line end outside quotes; inside a quoted cell a line end is the cell's.
 inline bool IsLineEnd(char c) noexcept { return c == '\n' || c == '\r'; }
 
+// The length of the line end that starts at `at` (a LF or a CR) in input
+// that goes on to `end`: 2 for CRLF, 1 for LF or a lone CR, and 0 for a CR
+// as the input's last byte, which may be the start of a CRLF.
+inline std::size_t LineEndLength(const char* at, const char* end) noexcept {
+  if (*at == '\n') return 1;
+  if (at + 1 == end) return 0;
+  return at[1] == '\n' ? 2 : 1;
+}
+
+// The length of the line end that ends `length` bytes (at least 1) whose
+// last byte is a LF or a CR: 2 for CRLF, else 1.
+inline std::size_t LineEndBefore(const char* data, std::size_t length) noexcept {
+  return data[length - 1] == '\n' && length > 1 && data[length - 2] == '\r' ? 2 : 1;
+}
+
 // The next piece of input to hand libcsv whole, from `next` in input that
 // goes on to `end`: up to and with the next line end, or to `end` where no
 // line end comes first. `*lineFeed` is the first LF at or after `next` (or
