@@ -90,7 +90,11 @@ $(NODE_DIR)/node_modules/.package-lock.json: tests/web/package.json tests/web/pa
 	cp tests/web/package.json tests/web/package-lock.json $(NODE_DIR)/
 	cd $(NODE_DIR) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 
+# A port in use is said in one line, with how to pick another, before
+# serving; the server binds as this check does (address reuse on).
 web: wasm
+	@python3 -c 'import socket, sys; s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1); s.bind(("127.0.0.1", int(sys.argv[1])))' $(WEB_PORT) 2>/dev/null || \
+	  { echo "Port $(WEB_PORT) is taken on 127.0.0.1: pick another with WEB_PORT, e.g. make web WEB_PORT=8080"; exit 1; }
 	@echo "The Tavrel's page is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops serving it)"
 	cd build/web && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
 
