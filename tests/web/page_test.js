@@ -470,6 +470,14 @@ Case('the page works from a plain static server as from a file', async (browser)
     await page.click('#calculate');
     await page.waitForFunction(() => document.getElementById('solution').value !== '');
     assert.deepEqual(await Results(page), ['250', '202.76', kAffordable]);
+    // Copy link puts the address of this loan on the clipboard.
+    await browser.defaultBrowserContext().overridePermissions(site.url.replace(/\/$/, ''),
+                                                              ['clipboard-read', 'clipboard-sanitized-write']);
+    await page.click('#loan-copy');
+    await page.waitForFunction(() => document.getElementById('loan-copied').textContent !== '');
+    const copied = await page.evaluate(async () => ({ text: await navigator.clipboard.readText(), address: location.href }));
+    assert.equal(copied.text, copied.address);
+    assert.ok(copied.address.startsWith(site.url + '#') && copied.address.includes('principle=10000'), copied.address);
     const icon = await page.evaluate(async () => {
       const link = document.querySelector('link[rel="icon"]');
       const response = await fetch(link.href);
