@@ -5,19 +5,20 @@
 
 # Debian packages, one group per need; each target installs the groups it
 # uses: `make run` the compiler, CMake and Qt, `make web` the compiler,
-# emscripten and the Python that serves the page, the fuzz and arm64 builds
-# quelbor-calc's libraries and their own tools, `make test` and the rest
-# everything.
+# emscripten, the minifier of the page's scripts and the Python that serves
+# the page, the fuzz and arm64 builds quelbor-calc's libraries and their own
+# tools, `make test` and the rest everything (poppler-utils turns the page's
+# print preview into a picture).
 PACKAGES_BUILD   := cmake ninja-build g++ pkg-config
 PACKAGES_DESKTOP := qt6-base-dev libgl-dev fonts-liberation2
-PACKAGES_WEB     := emscripten nodejs python3
+PACKAGES_WEB     := emscripten nodejs node-terser python3
 # quelbor-calc, its manual page, the tests, the benchmarks and the package.
 PACKAGES_CALC    := libcli11-dev libcsv-dev libfast-float-dev nlohmann-json3-dev help2man
 # MPFR is the trusted reference of the tests and the fuzzers.
 PACKAGES_MPFR    := libmpfr-dev
 PACKAGES_TEST    := libgtest-dev libgmock-dev libbenchmark-dev \
                     xvfb xauth xdotool xclip x11-utils openbox appstream desktop-file-utils dpkg-dev lintian \
-                    dbus-daemon at-spi2-core python3-pyatspi npm chromium parallel libtext-csv-perl
+                    dbus-daemon at-spi2-core python3-pyatspi npm chromium poppler-utils parallel libtext-csv-perl
 # The fuzz targets' compiler and sanitizer run-times.
 PACKAGES_FUZZ    := clang libclang-rt-dev
 # The arm64 cross build and the emulator its tests run under.
@@ -90,7 +91,11 @@ $(NODE_DIR)/node_modules/.package-lock.json: tests/web/package.json tests/web/pa
 	cp tests/web/package.json tests/web/package-lock.json $(NODE_DIR)/
 	cd $(NODE_DIR) && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
 
+# A port in use is said in one line, with how to pick another, before
+# serving; the server binds as this check does (address reuse on).
 web: wasm
+	@python3 -c 'import socket, sys; s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1); s.bind(("127.0.0.1", int(sys.argv[1])))' $(WEB_PORT) 2>/dev/null || \
+	  { echo "Port $(WEB_PORT) is taken on 127.0.0.1: pick another with WEB_PORT, e.g. make web WEB_PORT=8080"; exit 1; }
 	@echo "The Tavrel's page is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops serving it)"
 	cd build/web && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
 

@@ -1,6 +1,7 @@
 // Time to interactive of the page in headless chromium: from the start of
 // navigation to the moment the module is ready and Calculate answers.
-// Goal: under 200 ms. Usage: node page_load.js <site dir> [loads]
+// Goal: under 200 ms; the first load, with the browser's caches cold, is told
+// apart from the rest. Usage: node page_load.js <site dir> [loads]
 'use strict';
 
 const path = require('node:path');
@@ -15,6 +16,7 @@ async function Main() {
   const url = pathToFileURL(path.resolve(siteDir, 'index.html')).href;
   const browser = await LaunchChromium();
   const times = [];
+  let first = null;
   try {
     const page = await browser.newPage();
     // Recorded by the page's own clock, which starts with the navigation.
@@ -30,14 +32,15 @@ async function Main() {
       await page.goto(url);
       await page.waitForFunction(() => window.interactiveAt !== undefined);
       const at = await page.evaluate(() => window.interactiveAt);
-      if (i > 0) times.push(at);  // the first load warms the browser's caches
+      if (i > 0) times.push(at);  // the first load, with the browser's caches cold, is told apart
+      else first = at;
     }
   } finally {
     await browser.close();
   }
   times.sort((a, b) => a - b);
   const median = times[Math.floor(times.length / 2)];
-  console.log(`page_load  loads ${times.length}  min ${times[0].toFixed(1)} ms  median ${median.toFixed(1)} ms  ` +
+  console.log(`page_load  cold ${first.toFixed(1)} ms  loads ${times.length}  min ${times[0].toFixed(1)} ms  median ${median.toFixed(1)} ms  ` +
               `max ${times[times.length - 1].toFixed(1)} ms  (goal < ${kGoalMs} ms)`);
 }
 

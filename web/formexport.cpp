@@ -187,6 +187,8 @@ class Form {
     // The dialog's edits hold one character less than their text length,
     // which keeps room for the terminating zero.
     if (!readOnly) attributes += " maxlength=\"" + std::to_string(quelbor::kFieldTextLength - 1) + "\"";
+    // A phone offers its number keypad, with the decimal point, for every field.
+    if (!readOnly) attributes += " inputmode=\"decimal\"";
     line += readOnly ? "<output " + attributes + "></output>" : "<input " + attributes + ">";
     Line(indent, line);
     return true;

@@ -1,7 +1,8 @@
 // Below the dialog, the loan of the last Calculate in numbers: the share of
 // income, the largest affordable principal, the totals, a chart and the
-// schedule; and a link whose fragment holds the typed texts, which fill the
-// fields when the page opens from it. Nothing leaves the page.
+// schedule, to download as CSV; and the address, whose fragment holds the
+// typed texts of the last Calculate, so that opening it answers the same
+// loan. Nothing leaves the page.
 'use strict';
 
 (function () {
@@ -9,17 +10,21 @@
   const kChartWidth = 600;
   const kChartHeight = 240;
   const kMargin = { left: 70, right: 12, top: 12, bottom: 28 };
+  // The fields whose blank a run warns of: a link that fills them is answered on opening.
+  const kLoanIds = ['principle', 'interest', 'term', 'income'];
 
   const dialog = document.getElementById('dialog');
   const inputs = Array.from(dialog.querySelectorAll('input'));
   const region = document.getElementById('loan');
   const announce = document.getElementById('loan-announce');
-  const chart = document.getElementById('loan-chart');
+  const plot = document.getElementById('loan-plot');
   const chartFigure = document.getElementById('loan-chart-figure');
   const toggle = document.getElementById('loan-toggle');
   const scheduleBox = document.getElementById('loan-schedule');
   const rowsBody = document.getElementById('loan-rows');
   const link = document.getElementById('loan-link');
+  const copied = document.getElementById('loan-copied');
+  let scheduleCsv = '';
 
   function ReadText(module, address) {
     let text = '';
@@ -29,6 +34,20 @@
 
   function Show(id, text) {
     document.getElementById(id).textContent = text;
+  }
+
+  // An amount as the reader's locale writes it, from its exact digits:
+  // "40934.54" -> "40,934.54" in en-US, "40.934,54" in de-DE.
+  const formats = new Map();
+  function Grouped(text) {
+    if (!/^-?\d+(\.\d+)?$/.test(text)) return text;
+    const point = text.indexOf('.');
+    const decimals = point < 0 ? 0 : text.length - point - 1;
+    if (!formats.has(decimals)) {
+      formats.set(decimals, new Intl.NumberFormat(undefined, { minimumFractionDigits: decimals,
+                                                               maximumFractionDigits: decimals }));
+    }
+    return formats.get(decimals).format(text);  // a string keeps every digit
   }
 
   // --- The chart: balance after each payment and interest paid so far -------
@@ -41,7 +60,7 @@
   }
 
   function DrawChart(rows) {
-    chart.replaceChildren();
+    plot.replaceChildren();
     let interestPaid = 0;
     const balance = [];
     const interest = [];
@@ -60,11 +79,12 @@
     const Y = (value) => kMargin.top + ((top - value) * plotHeight) / span;
     const Points = (series) => series.map((value, index) => X(index).toFixed(1) + ',' + Y(value).toFixed(1)).join(' ');
 
-    chart.append(
+    plot.append(
       SvgElement('line', { class: 'axis', x1: kMargin.left, y1: Y(0), x2: kMargin.left + plotWidth, y2: Y(0) }),
       SvgElement('line', { class: 'axis', x1: kMargin.left, y1: kMargin.top, x2: kMargin.left,
                            y2: kMargin.top + plotHeight }),
-      SvgElement('text', { class: 'label', x: kMargin.left - 6, y: Y(top) + 4, 'text-anchor': 'end' }, top.toFixed(2)),
+      SvgElement('text', { class: 'label', x: kMargin.left - 6, y: Y(top) + 4, 'text-anchor': 'end' },
+                 Grouped(top.toFixed(2))),
       SvgElement('text', { class: 'label', x: kMargin.left - 6, y: Y(0) + 4, 'text-anchor': 'end' }, '0'),
       SvgElement('text', { class: 'label', x: X(0), y: kChartHeight - 8 }, '1'),
       SvgElement('text', { class: 'label', x: X(rows.length - 1), y: kChartHeight - 8, 'text-anchor': 'end' },
@@ -73,8 +93,8 @@
       SvgElement('polyline', { class: 'interest', points: Points(interest) }),
     );
     if (bottom < 0) {
-      chart.append(SvgElement('text', { class: 'label', x: kMargin.left - 6, y: Y(bottom) + 4, 'text-anchor': 'end' },
-                              bottom.toFixed(2)));
+      plot.append(SvgElement('text', { class: 'label', x: kMargin.left - 6, y: Y(bottom) + 4, 'text-anchor': 'end' },
+                             Grouped(bottom.toFixed(2))));
     }
   }
 
@@ -87,7 +107,7 @@
       row.forEach((text, column) => {
         const cell = document.createElement(column === 0 ? 'th' : 'td');
         if (column === 0) cell.scope = 'row';
-        cell.textContent = text;
+        cell.textContent = column === 0 ? text : Grouped(text);
         line.append(cell);
       });
       fragment.append(line);
@@ -100,6 +120,26 @@
     scheduleBox.classList.toggle('collapsed', collapsed);
   }
   toggle.addEventListener('click', () => SetCollapsed(toggle.getAttribute('aria-expanded') === 'true'));
+
+  // The rows as quelbor-calc --schedule=csv writes them: the module's column
+  // names, then each row's texts, lines ending in LF.
+  function CsvOf(module, rows) {
+    const keys = [];
+    for (let column = 0; module._quelbor_web_schedule_column_key(column) !== 0; ++column) {
+      keys.push(ReadText(module, module._quelbor_web_schedule_column_key(column)));
+    }
+    return [keys, ...rows].map((row) => row.join(',') + '\n').join('');
+  }
+
+  // The download reads its blob after the click returns: each one's address
+  // is given up only when the next download replaces it.
+  const save = document.createElement('a');
+  save.download = 'schedule.csv';
+  document.getElementById('loan-csv').addEventListener('click', () => {
+    if (save.href !== '') URL.revokeObjectURL(save.href);
+    save.href = URL.createObjectURL(new Blob([scheduleCsv], { type: 'text/csv' }));
+    save.click();
+  });
 
   // --- The region after each Calculate ---------------------------------------
 
@@ -119,15 +159,16 @@
     for (let row = 0; row < count; ++row) rows.push(ReadText(module, module._quelbor_web_schedule_row(row)).split(' '));
 
     // A figure the run has none of reads "none", in the region as in the announcement.
-    const OrNone = (text) => (text === '' ? 'none' : text);
+    const OrNone = (text) => (text === '' ? 'none' : Grouped(text));
     const refusalText = refusal === '' ? '' : 'No schedule: ' + refusal + '.';
-    Show('loan-share', share + ' %');
+    Show('loan-share', Grouped(share) + ' %');
     Show('loan-max', OrNone(maxPrinciple));
     Show('loan-paid', OrNone(paid));
     Show('loan-interest', OrNone(interest));
     Show('loan-refusal', refusalText);
     chartFigure.hidden = rows.length === 0;
     scheduleBox.parentElement.hidden = rows.length === 0;
+    scheduleCsv = CsvOf(module, rows);
     if (rows.length > 0) {
       DrawChart(rows);
       FillTable(rows);
@@ -135,16 +176,12 @@
                                  'The schedule of payments below lists every figure.');
     }
     region.hidden = false;
-    announce.textContent = 'Share of income ' + share + ' %. Largest affordable principal ' + OrNone(maxPrinciple) +
+    announce.textContent = 'Share of income ' + Grouped(share) + ' %. Largest affordable principal ' + OrNone(maxPrinciple) +
                            '. Total paid ' + OrNone(paid) + ', total interest ' + OrNone(interest) + '.' +
                            (refusalText === '' ? '' : ' ' + refusalText);
   }
 
   dialog.addEventListener('calculated', (event) => Update(event.detail));
-  document.getElementById('clear').addEventListener('click', () => {
-    region.hidden = true;
-    announce.textContent = '';
-  });
 
   // --- The link to this loan -------------------------------------------------
 
@@ -156,12 +193,39 @@
 
   function UpdateLink() {
     link.href = '#' + Fragment();
+    copied.textContent = '';
   }
   dialog.addEventListener('input', UpdateLink);
-  dialog.addEventListener('calculated', UpdateLink);
 
-  // Opening the page from such a link fills the fields it names and empties
-  // the others; a fragment that names no field leaves them as they are.
+  // The address follows the last Calculate, with no new history entry, so
+  // that a reload or a bookmark brings back that loan; Clear empties it.
+  function SetAddress(fragment) {
+    history.replaceState(history.state, '', location.pathname + location.search + (fragment === '' ? '' : '#' + fragment));
+  }
+  dialog.addEventListener('calculated', () => {
+    UpdateLink();
+    SetAddress(Fragment());
+  });
+  document.getElementById('clear').addEventListener('click', () => {
+    region.hidden = true;
+    announce.textContent = '';
+    UpdateLink();
+    SetAddress('');
+  });
+
+  document.getElementById('loan-copy').addEventListener('click', async () => {
+    try {
+      await navigator.clipboard.writeText(link.href);
+      copied.textContent = 'Copied.';
+    } catch (error) {
+      copied.textContent = 'The browser kept the clipboard closed: copy the address instead.';
+    }
+  });
+
+  // Opening the page from such a link fills the fields it names, each cut
+  // as a paste into it would be, and empties the others; a fragment that
+  // names no field leaves them as they are. One that fills every loan field
+  // is answered as if Calculate were pressed.
   function FillFromFragment() {
     const texts = new Map();
     for (const pair of location.hash.replace(/^#/, '').split('&')) {
@@ -174,8 +238,9 @@
       }
     }
     if (!inputs.some((input) => texts.has(input.id))) return;
-    for (const input of inputs) input.value = (texts.get(input.id) ?? '').slice(0, input.maxLength);
+    for (const input of inputs) input.value = quelborDialog.Fitting(input, texts.get(input.id) ?? '');
     UpdateLink();
+    if (kLoanIds.every((id) => document.getElementById(id).value !== '')) dialog.requestSubmit();
   }
   window.addEventListener('hashchange', FillFromFragment);
   FillFromFragment();

@@ -7,6 +7,8 @@
   const kUnknownByte = 0xbf;    // a character outside Latin-1, as the window system sends it
   const kCursorWidth = 1;
   const kWarning = -1;
+  const kTargetPx = 24;         // the least height of anything to press or type into
+  const kScrollbarPx = 20;      // room for a scroll bar beside the scaled window
 
   const dialog = document.getElementById('dialog');
   const inputs = Array.from(dialog.querySelectorAll('input'));
@@ -43,11 +45,15 @@
   document.documentElement.style.setProperty('--duy', String(units.y / 8));
 
   // The fields' own rectangles exactly as the dialog converts them, so that
-  // the room for typing is the desktop's to the pixel.
+  // the room for typing is the desktop's to the pixel, whatever the page's
+  // layout and scale: the room inside the border, less 2 px a side.
+  const rooms = new Map();
   for (const field of [...inputs, ...results]) {
     const style = field.style;
-    style.width = MulDiv(Number(style.getPropertyValue('--w')), units.x, 4) + 'px';
-    style.height = MulDiv(Number(style.getPropertyValue('--h')), units.y, 8) + 'px';
+    const width = MulDiv(Number(style.getPropertyValue('--w')), units.x, 4);
+    style.setProperty('--field-w', width + 'px');
+    style.setProperty('--field-h', MulDiv(Number(style.getPropertyValue('--h')), units.y, 8) + 'px');
+    rooms.set(field, width - 2 - 4);
   }
 
   // A static text is measured with its trailing blanks; where it does not
@@ -56,12 +62,29 @@
   const condense = 1 + Number(dialog.dataset.condensePercent) / 100;
   function FitLine(element, room) {
     if (TextWidth(element.textContent) <= room) return;
-    element.style.whiteSpace = 'nowrap';  // blanks at the end of a line take no room
+    element.classList.add('trimmed');  // blanks at the end of a line take no room
     const width = TextWidth(element.textContent.trimEnd());
-    if (width > room && width <= room * condense) element.style.transform = 'scaleX(' + room / width + ')';
+    if (width > room && width <= room * condense) element.style.setProperty('--fit', String(room / width));
   }
   for (const label of dialog.querySelectorAll('label')) FitLine(label, label.clientWidth);
   for (const heading of dialog.querySelectorAll('legend > span')) FitLine(heading, heading.parentElement.clientWidth);
+
+  // --- The page's scale and layout -------------------------------------------
+
+  // Where the screen has the room, the whole page at the least scale that
+  // makes every field and button kTargetPx high, in the template's
+  // proportions; below that width, one column (page.css).
+  const Height = (control) => Number(control.style.getPropertyValue('--h')) * units.y / 8;
+  const smallest = Math.min(...inputs.map((input) => parseFloat(input.style.getPropertyValue('--field-h'))),
+                            ...Array.from(dialog.querySelectorAll('button'), Height));
+  const scale = Math.max(1, kTargetPx / smallest);
+  document.documentElement.style.setProperty('--scale', String(scale));
+  const windowWidth = Number(dialog.style.getPropertyValue('--dw')) * units.x / 4 + 2;  // with its borders
+  const bodyMargins = 2 * parseFloat(getComputedStyle(document.body).paddingLeft);
+  const wide = matchMedia('(min-width: ' + Math.ceil((windowWidth + bodyMargins) * scale + kScrollbarPx) + 'px)');
+  const Layout = () => document.documentElement.classList.toggle('one-column', !wide.matches);
+  wide.addEventListener('change', Layout);
+  Layout();
 
   // Text as the window system hands it on: one byte per character.
   function WindowTextBytes(text) {
@@ -78,9 +101,18 @@
   // paste or drop keeps only the longest start of its text that fits, and
   // never more than the form's edit limit (its maxlength).
   function Fits(input, text) {
-    const visible = input.clientWidth - 4;  // 2 px of margin a side inside the border
-    return WindowTextBytes(text).length <= input.maxLength && TextWidth(text) + kCursorWidth <= visible;
+    return WindowTextBytes(text).length <= input.maxLength && TextWidth(text) + kCursorWidth <= rooms.get(input);
   }
+
+  // The longest start of `typed` that fits between `before` and `rest`.
+  function Fitting(input, before, typed, rest) {
+    const characters = [...typed];
+    let kept = 0;
+    while (kept < characters.length && Fits(input, before + characters.slice(0, kept + 1).join('') + rest)) ++kept;
+    return characters.slice(0, kept).join('');
+  }
+  // For a text that arrives other than by typing, such as a link's.
+  window.quelborDialog = Object.freeze({ Fitting: (input, text) => Fitting(input, '', text, '') });
 
   for (const input of inputs) {
     input.spellcheck = false;
@@ -94,11 +126,9 @@
       event.preventDefault();
       Beep();
       if (!event.inputType.startsWith('insertFrom')) return;
-      const characters = [...typed];
-      let kept = 0;
-      while (kept < characters.length && Fits(input, before + characters.slice(0, kept + 1).join('') + rest)) ++kept;
-      if (kept === 0) return;
-      input.setRangeText(characters.slice(0, kept).join(''), input.selectionStart, input.selectionEnd, 'end');
+      const kept = Fitting(input, before, typed, rest);
+      if (kept === '') return;
+      input.setRangeText(kept, input.selectionStart, input.selectionEnd, 'end');
       input.dispatchEvent(new Event('input', { bubbles: true }));
     });
   }
@@ -257,4 +287,10 @@
 
   inputs[0].focus();
   moduleReady.then(() => document.documentElement.setAttribute('data-ready', ''));
+
+  // Served over http(s), the page keeps its files for the next visit without
+  // a network (sw.js); from a file it needs none.
+  if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
+    window.addEventListener('load', () => navigator.serviceWorker.register('sw.js').catch(() => {}));
+  }
 })();

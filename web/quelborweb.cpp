@@ -122,6 +122,12 @@ extern "C" const char* quelbor_web_schedule_refusal(void) { return scheduleRefus
 extern "C" const char* quelbor_web_total_paid(void) { return scheduleReport.totalPaid; }
 extern "C" const char* quelbor_web_total_interest(void) { return scheduleReport.totalInterest; }
 
+extern "C" const char* quelbor_web_schedule_column_key(int column) {
+  return column >= 0 && static_cast<std::size_t>(column) < quelbor::kScheduleColumns
+             ? quelbor::kScheduleColumnKeys[column]
+             : nullptr;
+}
+
 extern "C" const char* quelbor_web_schedule_row(int row) {
   rowText.clear();
   const std::vector<quelbor::ScheduleRow>& rows = scheduleReport.rows;

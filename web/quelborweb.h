@@ -72,6 +72,10 @@ const char* quelbor_web_schedule_refusal(void);
 const char* quelbor_web_total_paid(void);
 const char* quelbor_web_total_interest(void);
 
+// The name of schedule column `column` (from 0), as quelbor-calc's CSV
+// header gives it ("number", "payment", ...), or null out of range.
+const char* quelbor_web_schedule_column_key(int column);
+
 // Row `row` (from 0) of the last listed schedule as five texts separated by
 // spaces: number, payment, interest, principal repaid, balance after; "" out
 // of range.

@@ -1,7 +1,8 @@
 // The page in Debian's chromium, driven by real key presses and clicks: the
 // worked examples, the warnings one box at a time, Clear, Tab, Enter, the
 // mnemonics, the About box, the fields' room for typing against the desktop
-// dialog's, and the narrow layout. Saves a picture of the page.
+// dialog's, the layouts and their target sizes, and the page from a server,
+// installable and offline. Saves a picture of the page.
 // Usage: node page_test.js <site dir> <picture dir> <web_field_probe> <desktop icon SVG>
 'use strict';
 
@@ -393,27 +394,50 @@ Case('Tab and Shift+Tab keep the focus inside an open box', async (browser) => {
   await page.close();
 });
 
-Case('below 480 px the columns stack in the same order', async (browser) => {
-  for (const [width, stacked] of [[800, false], [400, true], [320, true]]) {
+// Where the scaled template fits, its two columns side by side; below, one
+// column in the same order. At every width each field and button is at
+// least 24 px each way, the page never scrolls sideways, and, in one
+// column, a field's text is 16 px.
+Case('every target is 24 px or more at every width, and nothing scrolls sideways', async (browser) => {
+  for (const [width, stacked] of [[1280, false], [800, false], [700, true], [375, true], [320, true]]) {
     const page = await OpenPage(browser, width);
-    const boxes = await page.evaluate(() => Array.from(document.querySelectorAll('#dialog .column'), (column) => {
-      const r = column.getBoundingClientRect();
-      return { left: r.left, right: r.right, top: r.top, bottom: r.bottom };
-    }));
-    assert.equal(boxes.length, 2, 'the dialog\'s two columns');
-    const [debts, column] = boxes;
+    await Type(page, kFirstExample);
+    await page.click('#calculate');
+    await page.waitForFunction(() => !document.getElementById('loan').hidden);
+    const seen = await page.evaluate(() => {
+      const Box = (element) => {
+        const r = element.getBoundingClientRect();
+        return { left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height };
+      };
+      const targets = Array.from(document.querySelectorAll('input, button, [tabindex="0"]'))
+        .filter((element) => element.getClientRects().length > 0)
+        .map((element) => ({ id: element.id || element.textContent, ...Box(element) }));
+      return {
+        columns: Array.from(document.querySelectorAll('#dialog .column'), Box),
+        targets,
+        fontSizes: Array.from(document.querySelectorAll('#dialog input'), (input) => getComputedStyle(input).fontSize),
+        keypads: Array.from(document.querySelectorAll('#dialog input'), (input) => input.inputMode),
+        overflow: document.documentElement.scrollWidth - window.innerWidth,
+      };
+    });
+    assert.equal(seen.columns.length, 2, 'the dialog\'s two columns');
+    const [debts, column] = seen.columns;
     if (stacked) assert.ok(debts.bottom <= column.top, `${width}: frames one under the other`);
     else assert.ok(debts.right <= column.left && debts.top === column.top, `${width}: frames side by side`);
-    const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-    assert.ok(overflow <= 0, `${width}: no sideways scrolling`);
+    assert.ok(seen.targets.length >= 13 + 6, `${width}: the fields and buttons are there`);
+    const small = seen.targets.filter((target) => target.width < 24 || target.height < 24);
+    assert.deepEqual(small, [], `${width}: targets under 24 px`);
+    if (stacked) assert.ok(seen.fontSizes.every((size) => size === '16px'), `${width}: ${seen.fontSizes}`);
+    assert.ok(seen.keypads.every((mode) => mode === 'decimal'), String(seen.keypads));
+    assert.ok(seen.overflow <= 0, `${width}: no sideways scrolling (${seen.overflow} px)`);
     await page.close();
   }
 });
 
-// Every file the page asks for is there, its favicon included, which is the
-// desktop's icon file byte for byte.
-Case('the page works from a plain static server as from a file', async (browser) => {
-  const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.svg': 'image/svg+xml' };
+// A static server for the site, recording what it could not serve.
+async function Serve() {
+  const types = { '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript', '.svg': 'image/svg+xml',
+                  '.webmanifest': 'application/manifest+json' };
   const missing = [];
   const server = http.createServer((request, response) => {
     const file = path.join(siteDir, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
@@ -424,29 +448,90 @@ Case('the page works from a plain static server as from a file', async (browser)
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    missing,
+    close: () => {
+      server.closeAllConnections();
+      return new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+
+// Every file the page asks for is there, its favicon included, which is the
+// desktop's icon file byte for byte and the icon its manifest names.
+Case('the page works from a plain static server as from a file', async (browser) => {
+  const site = await Serve();
   try {
     const page = await browser.newPage();
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await page.goto(site.url);
     await page.waitForSelector('html[data-ready]');
     await Type(page, kFirstExample);
     await page.click('#calculate');
     await page.waitForFunction(() => document.getElementById('solution').value !== '');
     assert.deepEqual(await Results(page), ['250', '202.76', kAffordable]);
+    // Copy link puts the address of this loan on the clipboard.
+    await browser.defaultBrowserContext().overridePermissions(site.url.replace(/\/$/, ''),
+                                                              ['clipboard-read', 'clipboard-sanitized-write']);
+    await page.click('#loan-copy');
+    await page.waitForFunction(() => document.getElementById('loan-copied').textContent !== '');
+    const copied = await page.evaluate(async () => ({ text: await navigator.clipboard.readText(), address: location.href }));
+    assert.equal(copied.text, copied.address);
+    assert.ok(copied.address.startsWith(site.url + '#') && copied.address.includes('principle=10000'), copied.address);
     const icon = await page.evaluate(async () => {
       const link = document.querySelector('link[rel="icon"]');
       const response = await fetch(link.href);
       const image = new Image();
       image.src = link.href;
       await image.decode();
-      return { status: response.status, text: await response.text(), width: image.naturalWidth };
+      const manifestUrl = document.querySelector('link[rel="manifest"]').href;
+      const manifest = await (await fetch(manifestUrl)).json();
+      return { status: response.status, text: await response.text(), width: image.naturalWidth,
+               href: link.href, manifestIcons: manifest.icons.map((entry) => new URL(entry.src, manifestUrl).href),
+               name: manifest.name };
     });
     assert.equal(icon.status, 200);
     assert.equal(icon.text, fs.readFileSync(desktopIconPath, 'utf8'));
     assert.equal(icon.width, 32);
-    assert.deepEqual(missing, [], 'every file the page asked for is served');
+    assert.deepEqual(icon.manifestIcons, [icon.href]);
+    assert.equal(icon.name, 'The Tavrel');
     await page.close();
   } finally {
-    server.close();
+    await site.close();
+  }
+  assert.deepEqual(site.missing, [], 'every file the page asked for is served');
+});
+
+// After one visit the service worker holds every file: with the network
+// off and the server gone, a reload still opens the page and calculates.
+Case('a reload with the network off after one visit loads and calculates', async (browser) => {
+  const site = await Serve();
+  const page = await browser.newPage();
+  try {
+    await page.goto(site.url);
+    await page.waitForSelector('html[data-ready]');
+    const caches = await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+      }
+      return window.caches.keys();
+    });
+    assert.equal(caches.length, 1, String(caches));
+    assert.match(caches[0], /^tavrel-[0-9a-f]{16}$/);
+    await site.close();
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForSelector('html[data-ready]');
+    await Type(page, kFirstExample);
+    await page.click('#calculate');
+    await page.waitForFunction(() => document.getElementById('solution').value !== '');
+    assert.deepEqual(await Results(page), ['250', '202.76', kAffordable]);
+    assert.deepEqual(page.errors ?? [], []);
+  } finally {
+    await page.setOfflineMode(false);
+    await page.close();
+    await site.close();
   }
 });
 
