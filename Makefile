@@ -1,7 +1,8 @@
 # Front door: `make run` builds and starts the program, `make test` builds and
 # runs every test, `make bench` runs the benchmarks, `make package` makes the
-# Debian package, `make fuzz` runs every fuzz target for FUZZ_SECONDS, `make web`
-# builds the page and serves it on this machine.
+# Debian package (`make package-test` checks it), `make fuzz` runs every fuzz
+# target for FUZZ_SECONDS, `make web` builds the page and serves it on this
+# machine.
 
 # Debian packages, one group per need; each target installs the groups it
 # uses: `make run` the compiler, CMake and Qt, `make web` the compiler,
@@ -19,21 +20,26 @@ PACKAGES_MPFR    := libmpfr-dev
 PACKAGES_TEST    := libgtest-dev libgmock-dev libbenchmark-dev \
                     xvfb xauth xdotool xclip x11-utils openbox appstream desktop-file-utils dpkg-dev lintian \
                     dbus-daemon at-spi2-core python3-pyatspi npm chromium poppler-utils parallel libtext-csv-perl
+# What checks the Debian package: the package's own build dependencies are
+# debian/control's, installed by `make package` itself.
+PACKAGES_PACKAGE := lintian autopkgtest
 # The fuzz targets' compiler and sanitizer run-times.
 PACKAGES_FUZZ    := clang libclang-rt-dev
 # The arm64 cross build and the emulator its tests run under.
 PACKAGES_ARM64   := g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libcsv-dev:arm64 libstdc++6:arm64
 PACKAGES := $(PACKAGES_BUILD) $(PACKAGES_DESKTOP) $(PACKAGES_WEB) $(PACKAGES_CALC) $(PACKAGES_MPFR) \
-            $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_ARM64)
+            $(PACKAGES_TEST) $(PACKAGES_PACKAGE) $(PACKAGES_FUZZ) $(PACKAGES_ARM64)
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
+DEB_DIR := build/deb
+
 WEB_PORT ?= 8000
 NODE_DIR := build/node
 
-.PHONY: all deps deps-desktop deps-web deps-fuzz deps-aarch64 desktop run test bench package fuzz release asan aarch64 fuzz-build wasm node-deps web web-bench clean
+.PHONY: all deps deps-desktop deps-web deps-fuzz deps-aarch64 deps-package desktop run test bench package package-test fuzz release asan aarch64 fuzz-build wasm node-deps web web-bench clean
 
 all: release
 
@@ -111,19 +117,35 @@ run: desktop
 	fi
 	build/desktop/app/quelbor
 
-# The Debian package of the desktop program and quelbor-calc.
-package: release
-	cd build/release && cpack -G DEB
+# The Debian package of the desktop program and quelbor-calc, built by
+# dpkg-buildpackage from debian/ with its unit tests, into $(DEB_DIR); the
+# build installs debian/control's Build-Depends and nothing else.
+deps-package:
+	@dpkg-checkbuilddeps >/dev/null 2>&1 || { \
+	  echo "Installing the package's build dependencies"; \
+	  $(SUDO) apt-get update -qq && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get build-dep -y -qq --no-install-recommends ./; }
+package: deps-package
+	tools/debpackage.sh $(DEB_DIR) -j$(JOBS)
+
+# lintian, a second build compared byte for byte, and autopkgtest on this
+# machine (it installs the package for the run: root or sudo).
+package-test: package
+	$(call install-packages,$(PACKAGES_PACKAGE))
+	tests/package_test.sh $(DEB_DIR)
 
 # Each preset builds on its own: the release build makes its own page
 # module and npm packages for the page's tests, and the arm64 build, whose
 # tests run under qemu-aarch64, its own quelbor-calc for this machine to
 # compare its batch output with. The wasm preset is the page `make web` serves.
+# Last, the Debian package is built, judged, built again and compared, and
+# its autopkgtest run on this machine.
 test: release asan fuzz-build aarch64 wasm
 	ctest --preset release -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 	ctest --preset fuzz -j $(JOBS)
 	ctest --preset aarch64 -j $(JOBS)
+	$(MAKE) package-test
 
 bench: release
 	build/release/bench/quelbor_bench

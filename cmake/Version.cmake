@@ -22,6 +22,18 @@ execute_process(COMMAND date -u -d ${QUELBOR_RELEASE_DATE} +%s
                 OUTPUT_VARIABLE QUELBOR_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND date -u -R -d ${QUELBOR_RELEASE_DATE}
                 OUTPUT_VARIABLE QUELBOR_RELEASE_RFC2822 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+# debian/changelog's latest entry names this version and day, which the
+# package build takes for its file times.
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog changelog_lines)
+list(GET changelog_lines 0 changelog_head)
+list(FILTER changelog_lines INCLUDE REGEX "^ -- ")
+list(GET changelog_lines 0 changelog_trailer)
+string(FIND "${changelog_head}" "${QUELBOR_PRODUCT_NAME} (${QUELBOR_VERSION_TEXT}) " head_at)
+string(FIND "${changelog_trailer}" ">  ${QUELBOR_RELEASE_RFC2822}" trailer_at REVERSE)
+if(NOT head_at EQUAL 0 OR trailer_at EQUAL -1)
+  message(FATAL_ERROR "debian/changelog's latest entry is not version ${QUELBOR_VERSION_TEXT} of "
+                      "${QUELBOR_RELEASE_RFC2822}: \"${changelog_head}\", \"${changelog_trailer}\"")
+endif()
 # The desktop entry, icon and metainfo are all named by this id.
 set(QUELBOR_APP_ID            "com.harrowgateledger.quelbor")
 

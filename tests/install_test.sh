@@ -24,6 +24,11 @@ for file in bin/quelbor bin/quelbor-calc \
   [ -s "$prefix/$file" ] || fail "$file is not installed"
 done
 [ -x "$prefix/bin/quelbor" ] || fail "bin/quelbor is not executable"
+# The installed programs take their libraries from the system's paths.
+for program in quelbor quelbor-calc; do
+  path=$(LC_ALL=C readelf -W -d "$prefix/bin/$program" | grep -E '\((RPATH|RUNPATH)\)')
+  [ -z "$path" ] || fail "bin/$program carries a library search path: $path"
+done
 
 desktop=$prefix/share/applications/$id.desktop
 grep -qx 'Name=The Tavrel' "$desktop" || fail "the desktop entry is not named \"The Tavrel\""
