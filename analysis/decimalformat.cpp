@@ -205,8 +205,10 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
 
   // 5. The one rounding, to whole digits; a carry to 10^kept becomes
   // "1000..." one place up: 9999999.5 -> 1e+07. Rounding most values once,
-  // straight from the product's upper word, bought 1.5 ns a value
-  // (BM_Format7_FormatSignificant, 262 to 226 ns): dropped for one path.
+  // straight from the product's upper word, bought 1.5 ns a value here
+  // (BM_Format7_FormatSignificant, 262 to 226 ns) and 8 % of a row in
+  // BM_Batch_QuelborCalcCsv, where the full steps' branches mispredict:
+  // dropped for one path.
   std::uint64_t rounded = RoundedToWhole(scaled);
   if (rounded == kIntegerPowersOfTen[kept]) {
     rounded = kIntegerPowersOfTen[kept - 1];
