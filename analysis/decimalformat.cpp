@@ -55,12 +55,36 @@ bool AtLeastPowerOfTen(Unpacked s, int k) noexcept {
   return s.significand >= power.significand;
 }
 
-// s rounded to a whole number, ties to even, for 1 <= s < 2^60: the point
-// then lies from 4 to 63 bits above the significand's lowest.
-std::uint64_t RoundedToWhole(Unpacked s) noexcept {
-  const int point = soft::kBias + 63 - s.exponent;
+// The fixed-point number `fixed` with `point` bits after the point, rounded
+// to a whole number, ties to even; both roundings below take it.
+std::uint64_t RoundedAtPoint(std::uint64_t fixed, int point) noexcept {
   assert(point >= 4 && point <= 63);
-  return soft::RoundHalfEven(s.significand >> point, s.significand << (64 - point));
+  return soft::RoundHalfEven(fixed >> point, fixed << (64 - point));
+}
+
+// |x| times 10^scale rounded to a whole number once, straight from the upper
+// word of the exact product, for 3 to 8 digits and scale >= 0; 0 where that
+// may differ from rounding the extended product, or where the estimate of E
+// was off. The product's rounding to 64 bits moves it by half a unit of
+// that word at most, and the word is the product less under one unit, so the
+// two roundings can differ only where the bits below the point are a half
+// or one unit short of it; up to 8 digits the point stays inside the word,
+// 33 to 60 bits up. Most values take it and skip the full steps, whose
+// branches mispredict (BM_Format7_FormatSignificant, 261 to 210 ns for 24
+// values; quelbor-calc --csv --jobs 1, 252 to 244 ns a row, 3 %).
+std::uint64_t RoundedOnceFromExactProduct(Unpacked magnitude, int scale, int kept) noexcept {
+  if (kept < 3 || kept > 8 || scale < 0) return 0;
+  const quelbor::ExtendedBits power = quelbor::kPowersOfTen[scale];
+  std::uint64_t high, low;
+  soft::MultiplyFull(magnitude.significand, power.significand, high, low);
+  const int point = 2 * soft::kBias + 62 - magnitude.exponent - soft::Exponent(power);
+  const std::uint64_t whole = high >> point;
+  const std::uint64_t below = high << (64 - point);
+  // below + unit - half is 0 or one unit for the two near the half, and beyond one unit for every other.
+  const std::uint64_t unit = std::uint64_t{1} << (64 - point);
+  if (whole < kIntegerPowersOfTen[kept - 1] || whole >= kIntegerPowersOfTen[kept]) return 0;
+  if (below + unit - soft::kIntegerBit <= unit) return 0;
+  return RoundedAtPoint(high, point);
 }
 
 constexpr std::uint64_t kEightZeros = 0x3030303030303030u;  // "00000000"
@@ -186,30 +210,29 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
   // The ceiling of sum / 2^16; GCC and Clang shift negative numbers arithmetically.
   int decimalExponent = (sum + 65535) >> 16;
 
-  // 3. Scale to `kept` digits before the point. 2^-1074 <= |x| < 2^1024
-  // puts the power within 10^342, and s is a normal number.
+  // 3. Scale to `kept` digits before the point and round once, from the
+  // exact product where that is safe; otherwise by the steps in full below.
+  // 2^-1074 <= |x| < 2^1024 puts the power within 10^342, and s is a normal number.
   const Unpacked magnitude{significand << 11, binaryExponent + soft::kBias, false};
   const int scale = kept - decimalExponent;
-  Unpacked scaled = scale >= 0 ? Times(magnitude, scale) : DividedBy(magnitude, -scale);
-
-  // 4. One correction when the estimate was off, judged before rounding,
-  // on the extended value: 10^(kept-1) <= s < 10^kept afterwards.
-  if (AtLeastPowerOfTen(scaled, kept)) {
-    scaled = DividedByTen(scaled);
-    ++decimalExponent;
-  } else if (!AtLeastPowerOfTen(scaled, kept - 1)) {
-    scaled = Times(scaled, 1);
-    --decimalExponent;
+  std::uint64_t rounded = RoundedOnceFromExactProduct(magnitude, scale, kept);
+  if (rounded == 0) {
+    Unpacked scaled = scale >= 0 ? Times(magnitude, scale) : DividedBy(magnitude, -scale);
+    // 4. One correction when the estimate was off, judged before rounding,
+    // on the extended value: 10^(kept-1) <= s < 10^kept afterwards.
+    if (AtLeastPowerOfTen(scaled, kept)) {
+      scaled = DividedByTen(scaled);
+      ++decimalExponent;
+    } else if (!AtLeastPowerOfTen(scaled, kept - 1)) {
+      scaled = Times(scaled, 1);
+      --decimalExponent;
+    }
+    assert(AtLeastPowerOfTen(scaled, kept - 1) && !AtLeastPowerOfTen(scaled, kept));
+    // 1 <= s < 10^18 < 2^60: the point lies 4 to 63 bits up.
+    rounded = RoundedAtPoint(scaled.significand, soft::kBias + 63 - scaled.exponent);
   }
-  assert(AtLeastPowerOfTen(scaled, kept - 1) && !AtLeastPowerOfTen(scaled, kept));
 
-  // 5. The one rounding, to whole digits; a carry to 10^kept becomes
-  // "1000..." one place up: 9999999.5 -> 1e+07. Rounding most values once,
-  // straight from the product's upper word, bought 1.5 ns a value here
-  // (BM_Format7_FormatSignificant, 262 to 226 ns) and 8 % of a row in
-  // BM_Batch_QuelborCalcCsv, where the full steps' branches mispredict:
-  // dropped for one path.
-  std::uint64_t rounded = RoundedToWhole(scaled);
+  // 5. A carry to 10^kept becomes "1000..." one place up: 9999999.5 -> 1e+07.
   if (rounded == kIntegerPowersOfTen[kept]) {
     rounded = kIntegerPowersOfTen[kept - 1];
     ++decimalExponent;
@@ -218,7 +241,10 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
   // 6. The digits into a local text, "0" after the 18th, and how many are
   // shown once trailing zeros go; then each form copies what it shows.
   // Joining the form in 128-bit registers and storing it in whole words
-  // bought 1.5 ns a value: dropped for clarity.
+  // bought 1.5 ns a value: dropped for clarity. Copies of a fixed size into
+  // a second local text, then P + 8 bytes to `out` in words, cost more than
+  // these copies of the shown lengths, which GCC writes inline: the words
+  // read back wait for the smaller stores beneath them (210 to 273 ns).
   char digitText[kMaxDigits + 8];
   const int shown = WriteDigits(rounded, kept, digitText);
   if (precision > kept) std::memset(digitText + kept, '0', static_cast<std::size_t>(precision - kept));
