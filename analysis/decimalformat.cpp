@@ -56,10 +56,19 @@ bool AtLeastPowerOfTen(Unpacked s, int k) noexcept {
 }
 
 // The fixed-point number `fixed` with `point` bits after the point, rounded
-// to a whole number, ties to even; both roundings below take it.
+// to a whole number, ties to even; both roundings below take it. Without a
+// branch: whether the digits round up is as likely as not, and the branch
+// of soft::RoundHalfEven mispredicted on half the values (quelbor-calc
+// --csv --jobs 1 on one core, 4.5 % to 1.5 % above the formatter before
+// the split; 255,000 to 80,000 mispredictions in 400,000 calls).
 std::uint64_t RoundedAtPoint(std::uint64_t fixed, int point) noexcept {
   assert(point >= 4 && point <= 63);
-  return soft::RoundHalfEven(fixed >> point, fixed << (64 - point));
+  const std::uint64_t whole = fixed >> point;
+  const std::uint64_t below = fixed << (64 - point);
+  // Up from the half on (the top bit below the point), but back down at
+  // the half itself with an even whole number.
+  const std::uint64_t tieOnEven = below == soft::kIntegerBit ? ~whole & 1 : 0;
+  return whole + (below >> 63) - tieOnEven;
 }
 
 // |x| times 10^scale rounded to a whole number once, straight from the upper
@@ -80,11 +89,36 @@ std::uint64_t RoundedOnceFromExactProduct(Unpacked magnitude, int scale, int kep
   const int point = 2 * soft::kBias + 62 - magnitude.exponent - soft::Exponent(power);
   const std::uint64_t whole = high >> point;
   const std::uint64_t below = high << (64 - point);
-  // below + unit - half is 0 or one unit for the two near the half, and beyond one unit for every other.
   const std::uint64_t unit = std::uint64_t{1} << (64 - point);
   if (whole < kIntegerPowersOfTen[kept - 1] || whole >= kIntegerPowersOfTen[kept]) return 0;
-  if (below + unit - soft::kIntegerBit <= unit) return 0;
+  // The two named one by one: with the half ruled out, the rounding below
+  // comes down to the top bit below the point (BM_Format7_FormatSignificant,
+  // 230 to 214 ns for 24 values, against one test of below + unit - half).
+  if (below == soft::kIntegerBit || below == soft::kIntegerBit - unit) return 0;
   return RoundedAtPoint(high, point);
+}
+
+// The scaled value rounded to whole digits by the steps in full, and how
+// far the estimate of E moved.
+struct Rounded {
+  std::uint64_t digits;
+  int exponentStep;
+};
+Rounded RoundedBySteps(Unpacked magnitude, int scale, int kept) noexcept {
+  Unpacked scaled = scale >= 0 ? Times(magnitude, scale) : DividedBy(magnitude, -scale);
+  // 4. One correction when the estimate was off, judged before rounding,
+  // on the extended value: 10^(kept-1) <= s < 10^kept afterwards.
+  int step = 0;
+  if (AtLeastPowerOfTen(scaled, kept)) {
+    scaled = DividedByTen(scaled);
+    step = 1;
+  } else if (!AtLeastPowerOfTen(scaled, kept - 1)) {
+    scaled = Times(scaled, 1);
+    step = -1;
+  }
+  assert(AtLeastPowerOfTen(scaled, kept - 1) && !AtLeastPowerOfTen(scaled, kept));
+  // 1 <= s < 10^18 < 2^60: the point lies 4 to 63 bits up.
+  return {RoundedAtPoint(scaled.significand, soft::kBias + 63 - scaled.exponent), step};
 }
 
 constexpr std::uint64_t kEightZeros = 0x3030303030303030u;  // "00000000"
@@ -127,32 +161,36 @@ int ShownOfEight(std::uint64_t digits) noexcept {
 
 // The `count` digits of n, 10^(count-1) <= n < 10^count, from `out` on, in
 // whole words, "0" after them to the next whole word; returns how many are
-// shown once trailing zeros go.
+// shown once trailing zeros go. The words are judged in registers: no local
+// text, so no stack guard and fewer values held across the function.
 int WriteDigits(std::uint64_t n, int count, char* out) noexcept {
   assert(count >= 1 && count <= kComputedDigits);
   assert(n >= kIntegerPowersOfTen[count - 1] && n < kIntegerPowersOfTen[count]);
+  auto store = [](char* at, std::uint64_t word) { std::memcpy(at, &word, sizeof word); };
   if (count <= 8) {
     const std::uint64_t eight = EightDigits(n * kIntegerPowersOfTen[8 - count]);
-    std::memcpy(out, &eight, sizeof eight);
+    store(out, eight);
     return ShownOfEight(eight);
   }
   // Beyond 8, n moved up to 16 or 24 places, the last 2 digits of 17 or 18
   // in a word of their own.
-  std::uint64_t words[3] = {0, 0, kEightZeros};
+  std::uint64_t first, second, third = kEightZeros;
   if (count <= 16) {
     const std::uint64_t sixteen = n * kIntegerPowersOfTen[16 - count];
-    words[0] = EightDigits(sixteen / 100000000);
-    words[1] = EightDigits(sixteen % 100000000);
+    first = EightDigits(sixteen / 100000000);
+    second = EightDigits(sixteen % 100000000);
   } else {
     const std::uint64_t eighteen = n * kIntegerPowersOfTen[18 - count];
-    words[0] = EightDigits(eighteen / 10000000000);
-    words[1] = EightDigits(eighteen / 100 % 100000000);
-    words[2] = EightDigits(eighteen % 100 * 1000000);
+    first = EightDigits(eighteen / 10000000000);
+    second = EightDigits(eighteen / 100 % 100000000);
+    third = EightDigits(eighteen % 100 * 1000000);
+    store(out + 16, third);
   }
-  std::memcpy(out, words, sizeof words);
-  int last = 2;
-  while (words[last] == kEightZeros) --last;
-  return 8 * last + ShownOfEight(words[last]);
+  store(out, first);
+  store(out + 8, second);
+  if (third != kEightZeros) return 16 + ShownOfEight(third);
+  if (second != kEightZeros) return 8 + ShownOfEight(second);
+  return ShownOfEight(first);
 }
 
 // "e", the sign and at least two digits: 1e+100, 1.5e-07.
@@ -166,6 +204,25 @@ char* WriteExponent(int exponent, char* out) noexcept {
   }
   std::memcpy(out, kDigitPairs + 2 * n, 2);
   return out + 2;
+}
+
+// The `shown` digits at `text` with a point after the first `at` when
+// any follow it, else the first `at` digits alone; returns the text's end.
+// Up to 8 shown, the point and the digits after it are one store of the
+// first word read back as it was stored, shifted: `at` + 8 bytes at most,
+// within P + 8; memmove is a call, which costs saved registers on entry.
+char* WithPoint(char* text, int shown, int at) noexcept {
+  if (shown <= at) return text + at;
+  if (shown <= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    word = (word >> (8 * at) << 8) | '.';
+    std::memcpy(text + at, &word, sizeof word);
+  } else {
+    std::memmove(text + at + 1, text + at, static_cast<std::size_t>(shown - at));
+    text[at] = '.';
+  }
+  return text + shown + 1;
 }
 
 }  // namespace
@@ -217,19 +274,9 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
   const int scale = kept - decimalExponent;
   std::uint64_t rounded = RoundedOnceFromExactProduct(magnitude, scale, kept);
   if (rounded == 0) {
-    Unpacked scaled = scale >= 0 ? Times(magnitude, scale) : DividedBy(magnitude, -scale);
-    // 4. One correction when the estimate was off, judged before rounding,
-    // on the extended value: 10^(kept-1) <= s < 10^kept afterwards.
-    if (AtLeastPowerOfTen(scaled, kept)) {
-      scaled = DividedByTen(scaled);
-      ++decimalExponent;
-    } else if (!AtLeastPowerOfTen(scaled, kept - 1)) {
-      scaled = Times(scaled, 1);
-      --decimalExponent;
-    }
-    assert(AtLeastPowerOfTen(scaled, kept - 1) && !AtLeastPowerOfTen(scaled, kept));
-    // 1 <= s < 10^18 < 2^60: the point lies 4 to 63 bits up.
-    rounded = RoundedAtPoint(scaled.significand, soft::kBias + 63 - scaled.exponent);
+    const Rounded steps = RoundedBySteps(magnitude, scale, kept);
+    rounded = steps.digits;
+    decimalExponent += steps.exponentStep;
   }
 
   // 5. A carry to 10^kept becomes "1000..." one place up: 9999999.5 -> 1e+07.
@@ -238,44 +285,31 @@ char* FormatSignificant(double value, int digits, char* out) noexcept {
     ++decimalExponent;
   }
 
-  // 6. The digits into a local text, "0" after the 18th, and how many are
-  // shown once trailing zeros go; then each form copies what it shows.
+  // 6. The digits straight into `out` after the sign, "0" after the 18th,
+  // and how many are shown once trailing zeros go; then each form moves the
+  // digits after its point, or all of them after its leading zeros, on.
+  // A local text to copy from cost the stack guard and the copies: 197 to
+  // 174 instructions a call (quelbor-calc --csv --jobs 1, 200,000 rows).
   // Joining the form in 128-bit registers and storing it in whole words
-  // bought 1.5 ns a value: dropped for clarity. Copies of a fixed size into
-  // a second local text, then P + 8 bytes to `out` in words, cost more than
-  // these copies of the shown lengths, which GCC writes inline: the words
-  // read back wait for the smaller stores beneath them (210 to 273 ns).
-  char digitText[kMaxDigits + 8];
-  const int shown = WriteDigits(rounded, kept, digitText);
-  if (precision > kept) std::memset(digitText + kept, '0', static_cast<std::size_t>(precision - kept));
+  // bought 1.5 ns a value: dropped for clarity.
   char* p = out;
   if (negative) *p++ = '-';
+  const int shown = WriteDigits(rounded, kept, p);
+  if (precision > kept) std::memset(p + kept, '0', static_cast<std::size_t>(precision - kept));
   if (decimalExponent < -3 || decimalExponent > precision) {
     // 0.00001234 -> 1.234e-05, 12345678 -> 1.234568e+07, 1e100 -> 1e+100.
-    *p++ = digitText[0];
-    if (shown > 1) {
-      *p++ = '.';
-      std::memcpy(p, digitText + 1, static_cast<std::size_t>(shown - 1));
-      p += shown - 1;
-    }
+    p = WithPoint(p, shown, 1);
     p = WriteExponent(decimalExponent - 1, p);
   } else if (decimalExponent <= 0) {
     // 0.0004882812 -> "0." and -E zeros, at most 3, then the digits.
     const int lead = 2 - decimalExponent;
+    std::memmove(p + lead, p, static_cast<std::size_t>(shown));
     std::memcpy(p, "0.000", static_cast<std::size_t>(lead));
-    std::memcpy(p + lead, digitText, static_cast<std::size_t>(shown));
     p += lead + shown;
   } else {
     // 1234.5 -> 1234.5, 100 -> 100: E digits, then the point and the rest.
     // With 40 digits, 1e30 -> 1000000000000000020000000000000.
-    const int whole = decimalExponent;
-    std::memcpy(p, digitText, static_cast<std::size_t>(whole));
-    p += whole;
-    if (shown > whole) {
-      *p++ = '.';
-      std::memcpy(p, digitText + whole, static_cast<std::size_t>(shown - whole));
-      p += shown - whole;
-    }
+    p = WithPoint(p, shown, decimalExponent);
   }
   *p = '\0';
   assert(p + 1 - out <= precision + 8);

@@ -32,8 +32,8 @@ double ParseDecimal(const char* text, std::size_t length) noexcept;
 // by rounding the extended scaled value ties to even, so a value within about
 // one extended unit of a decimal midpoint may round the other way
 // (1.1374155e-09 -> 1.137416e-09). `out` must hold P + 8 bytes for the count
-// P in effect (15 for 7 digits, 9 at least); only the text and its NUL are
-// written. Returns `out`. Never throws, never allocates.
+// P in effect (15 for 7 digits, 9 at least), all of which may be written;
+// returns `out`. Never throws, never allocates.
 char* FormatSignificant(double value, int digits, char* out) noexcept;
 
 }  // namespace QUELBOR_EXTENDED_NAMESPACE
