@@ -2,6 +2,7 @@
 #ifndef QUELBOR_ANALYSIS_DECIMALSCAN_H
 #define QUELBOR_ANALYSIS_DECIMALSCAN_H
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,6 +33,17 @@ constexpr int kScanLimit = 32767;
 // Significant digits kept in the 64-bit accumulator: 10^18 - 1 < 2^63, so it
 // stays exact and converts to Extended through a signed load.
 constexpr int kKeptDigits = 18;
+// 10^0 to 10^18 in integers: the kept digits' range, which the formatter's
+// digits share.
+struct IntegerPowersOfTen {
+  std::uint64_t value[kKeptDigits + 1];
+  constexpr IntegerPowersOfTen() : value() {
+    value[0] = 1;
+    for (int k = 1; k <= kKeptDigits; ++k) value[k] = 10 * value[k - 1];
+  }
+  constexpr std::uint64_t operator[](int k) const { return value[k]; }
+};
+constexpr IntegerPowersOfTen kIntegerPowersOfTen;
 // Written exponents above this are out of range.
 constexpr int kMaxDecimalExponent = kLastPowerOfTen;
 
@@ -55,6 +67,7 @@ inline bool IsWhiteSpace(char c) noexcept {
 template <bool kBounded>
 [[gnu::always_inline]] inline DecimalScan ScanNumber(const char* text, const char* p, std::int64_t limit,
                                                      std::int64_t& reached) noexcept {
+  assert(!kBounded || (limit >= 0 && limit <= kScanLimit));
   auto at = [p, limit](std::int64_t index) { return !kBounded || index < limit ? p[index] : '\0'; };
   std::int64_t i = 0;
   reached = 0;

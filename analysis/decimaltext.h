@@ -1,4 +1,5 @@
-// Decimal text to and from double, rounded in 64-bit-significand steps.
+// Decimal text to and from double, rounded in 64-bit-significand steps:
+// ParseDecimal in decimalparse.cpp, FormatSignificant in decimalformat.cpp.
 #ifndef QUELBOR_ANALYSIS_DECIMALTEXT_H
 #define QUELBOR_ANALYSIS_DECIMALTEXT_H
 

@@ -484,10 +484,7 @@ TEST(FormatSignificant, TakesOtherCountsOfDigits) {
 }
 
 TEST(FormatSignificant, NeverWritesMoreThanDigitsPlusEightBytes) {
-  std::mt19937_64 random(99);
-  for (int run = 0; run < 20000; ++run) {
-    const double value = RandomBits(random);
-    const int digits = run % 43 - 1;  // -1 to 41, so 1 to 40 in effect
+  auto check = [](double value, int digits) {
     const int inEffect = digits < 1 ? 1 : digits > 40 ? 40 : digits;
     char text[64];
     std::memset(text, '#', sizeof text);
@@ -495,7 +492,16 @@ TEST(FormatSignificant, NeverWritesMoreThanDigitsPlusEightBytes) {
     const std::size_t limit = static_cast<std::size_t>(inEffect) + 8;
     ASSERT_LE(std::strlen(text), limit - 1) << text;
     for (std::size_t i = limit; i < sizeof text; ++i) ASSERT_EQ(text[i], '#') << text;
+  };
+  // The longest texts of each count: a sign, every digit shown with one
+  // after the point (-1234567.9 with 8), and the exponent form's 3 digits.
+  for (int digits = 1; digits <= 40; ++digits) {
+    SCOPED_TRACE(digits);
+    check(-1.2345678901234567 * std::pow(10.0, digits - 2), digits);
+    check(-1.2345678901234567e-300, digits);
   }
+  std::mt19937_64 random(99);
+  for (int run = 0; run < 20000; ++run) check(RandomBits(random), run % 43 - 1);  // 1 to 40 in effect
 }
 
 // --- FormatSignificant against printf ---------------------------------------------
