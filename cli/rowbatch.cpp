@@ -216,7 +216,8 @@ void Batch::WriteResults(std::size_t cells) {
     if (!warnings_.Empty()) {
       refusedAny_ = true;
       out_.Results({false, {}, {}, {}, &warnings_, options_.maxPrinciple ? "" : nullptr,
-                    options_.totals ? "" : nullptr, options_.totals ? &totals_ : nullptr});
+                    options_.totals ? "" : nullptr, options_.totals ? "" : nullptr,
+                    options_.totals ? &totals_ : nullptr});
       return;
     }
   }
@@ -245,20 +246,27 @@ void Batch::WriteFigures(ReadText&& read) {
   const bool valuesRead = probe.slot == nullptr || options_.maxPrinciple || options_.totals;
   const LoanInputs inputs = ReadInputs(read, [this](const char* text) { warnings_.Add(text); }, LoanInputs{},
                                        valuesRead ? 0 : FieldBit(Field::Interest) | FieldBit(Field::Term));
-  const LoanFigures figures =
-      probe.slot != nullptr ? ComputeFigures(inputs, terms_->Of(probe)) : ComputeFigures(inputs);
+  if (options_.totals) {
+    // The report's headroom judges the loan again under its terms.
+    const LoanTerms terms = probe.slot != nullptr ? terms_->Of(probe) : TermsOf(inputs.interestnum, inputs.termnum);
+    const LoanFigures figures = ComputeFigures(inputs, terms);
+    LoanTotals(inputs, figures, terms, ExactLoanOf(read(Field::Principle, nullptr), read(Field::Interest, nullptr)),
+               totals_);
+    return WriteCalculated(inputs, figures);
+  }
+  WriteCalculated(inputs, probe.slot != nullptr ? ComputeFigures(inputs, terms_->Of(probe)) : ComputeFigures(inputs));
+}
+
+void Batch::WriteCalculated(const LoanInputs& inputs, const LoanFigures& figures) {
   const FigureTexts texts = TextsOf(figures);
   if (texts.warning != nullptr) warnings_.Add(texts.warning);
   char maxPrinciple[kCentsTextSize];
   if (options_.maxPrinciple) MaxPrincipleText(inputs, maxPrinciple);
-  if (options_.totals) {
-    LoanTotals(inputs, figures, totals_);
-    if (!totals_.refusal.empty()) warnings_.Add(totals_.refusal);
-  }
+  if (options_.totals && !totals_.refusal.empty()) warnings_.Add(totals_.refusal);
   out_.Results({true, {texts.totaltxt, FigureLength(texts.totaltxt)},
                 {texts.paymenttxt, FigureLength(texts.paymenttxt)}, texts.solution, &warnings_,
                 options_.maxPrinciple ? maxPrinciple : nullptr, options_.totals ? totals_.share : nullptr,
-                options_.totals ? &totals_ : nullptr});
+                options_.totals ? totals_.headroom : nullptr, options_.totals ? &totals_ : nullptr});
 }
 
 void Batch::PlainRow(const char* const* starts, std::size_t cells, std::string_view line, bool spaced) {

@@ -114,6 +114,9 @@ class Batch : private RowHandler {
   // (bench/batch_bench.cpp).
   template <typename ReadText>
   void WriteFigures(ReadText&& read);
+  // The results of the loan `inputs` whose figures are `figures`, after the
+  // totals, if asked for, are in totals_.
+  void WriteCalculated(const LoanInputs& inputs, const LoanFigures& figures);
   // Reads and parses to the input's end; `atStart`: from its first byte.
   void ReadAll(int input, bool atStart);
 
