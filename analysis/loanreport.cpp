@@ -14,10 +14,49 @@
 namespace quelbor {
 inline namespace QUELBOR_EXTENDED_NAMESPACE {
 
+namespace {
+
+// The share of a magnitude below 2^40 in hundredths of a per cent, its
+// exact binary value times 10^4 rounded to nearest, ties to even, as printf
+// rounds it: the same digits without printf's big-number arithmetic, 0.07
+// of a --totals batch's time (bench/batch_bench.cpp).
+std::uint64_t HundredthsOfPercent(double magnitude) noexcept {
+  assert(magnitude >= 0 && magnitude < 0x1p40);
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased != 0) significand |= std::uint64_t{1} << 52;
+  // magnitude = significand 2^-shift, with shift > 12 below 2^40.
+  const int shift = 1075 - (biased != 0 ? biased : 1);
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(significand) * 10000;
+  // Below 2^67 over 2^68 or more: less than half.
+  if (shift >= 68) return 0;
+  const auto whole = static_cast<std::uint64_t>(scaled >> shift);
+  const unsigned __int128 rest = scaled - (static_cast<unsigned __int128>(whole) << shift);
+  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+  return whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
+}
+
+}  // namespace
+
 std::size_t FormatSharePercent(double percentnum, char* out) noexcept {
   assert(out != nullptr);
   out[0] = '\0';
   if (!std::isfinite(percentnum)) return 0;
+  if (std::fabs(percentnum) < 0x1p40) {
+    const std::uint64_t hundredths = HundredthsOfPercent(std::fabs(percentnum));
+    std::size_t length = 0;
+    // -0.00001 rounds to zero: no sign before "0.00".
+    if (percentnum < 0 && hundredths != 0) out[length++] = '-';
+    const std::to_chars_result whole = std::to_chars(out + length, out + kShareTextSize, hundredths / 100);
+    length = static_cast<std::size_t>(whole.ptr - out);
+    out[length++] = '.';
+    out[length++] = static_cast<char>('0' + hundredths % 100 / 10);
+    out[length++] = static_cast<char>('0' + hundredths % 10);
+    out[length] = '\0';
+    return length;
+  }
   // printf rounds the exact binary value to 4 decimals of the fraction,
   // which are the 2 decimals of the percentage: "0.1509" -> "15.09".
   char fraction[kShareTextSize];
@@ -74,7 +113,7 @@ void ReportLoan(const LoanInputs& in, const LoanFigures& figures, const LoanTerm
   if (figures.verdict == Verdict::kNone) return;
   if ((parts & kReportShare) != 0) FormatSharePercent(figures.percentnum, out.share);
   if ((parts & kReportHeadroom) != 0) {
-    const std::optional<std::int64_t> cents = FindHeadroom(in, terms);
+    const std::optional<std::int64_t> cents = FindHeadroom(in, figures, terms);
     if (cents) FormatSignedCents(*cents, out.headroom);
   }
   if ((parts & (kReportTotals | kReportScheduleRows | kReportYearRows)) == 0) return;

@@ -150,8 +150,8 @@ std::optional<std::uint64_t> FindMaxPrinciple(const LoanInputs& in) noexcept {
   return cents;
 }
 
-std::optional<std::int64_t> FindHeadroom(const LoanInputs& in, const LoanTerms& terms) noexcept {
-  const LoanFigures figures = ComputeFigures(in, terms);
+std::optional<std::int64_t> FindHeadroom(const LoanInputs& in, const LoanFigures& figures,
+                                         const LoanTerms& terms) noexcept {
   if (figures.verdict == Verdict::kNone) return std::nullopt;
   constexpr auto kMost = static_cast<std::int64_t>(kMaxPrincipleCents);
   // One debt of Total plus H: the nine debts' sum is that debt alone, as

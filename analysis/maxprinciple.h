@@ -37,12 +37,13 @@ std::optional<std::uint64_t> FindMaxPrinciple(const LoanInputs& in) noexcept;
 // the loan `in` with its nine debts replaced by one of Total plus H (the
 // double nearest H / 100 added to totalnum in the extended type, as the
 // debts' sum is), its other fields and `terms` = TermsOf(in.interestnum,
-// in.termnum) kept. Below 0 for a loan above the share: the cut that makes
+// in.termnum) kept; `figures` are ComputeFigures(in, terms). Below 0 for a loan above the share: the cut that makes
 // it affordable. 2^53 where even that much more is affordable; empty for a
 // loan without a verdict, or one that no cut within 2^53 cents makes
 // affordable. Exact, as the share never falls as the debts grow: H is
 // affordable and H + 0.01 is not. Never throws, never allocates.
-std::optional<std::int64_t> FindHeadroom(const LoanInputs& in, const LoanTerms& terms) noexcept;
+std::optional<std::int64_t> FindHeadroom(const LoanInputs& in, const LoanFigures& figures,
+                                         const LoanTerms& terms) noexcept;
 
 }  // namespace QUELBOR_EXTENDED_NAMESPACE
 }  // namespace quelbor

@@ -110,18 +110,19 @@ class MonthlyInterest {
   // Balances from 0 to this go by one multiplication.
   std::uint64_t FastLimit() const { return fastLimit_; }
 
-  // The interest of a balance from 0 to FastLimit(): floor(n / D) for
-  // n = 2 B P + Q and D = 2 Q as floor(n m / 2^(63 + l)), with m =
-  // ceil(2^(63 + l) / D) and l = ceil(log2 D), exact for every n below 2^63
-  // (Granlund and Montgomery, "Division by invariant integers using
-  // multiplication", theorem 4.2). n m = B (2 P m) + Q m, so one 64-by-128
-  // multiplication and an addition make it; the product wraps past 2^128
-  // but n m itself is below 2^127.
+  bool Negative() const { return negative_; }
+
+  // The magnitude of the interest of a balance from 0 to FastLimit():
+  // floor(n / D) for n = 2 B P + Q and D = 2 Q as floor(n m / 2^64), with
+  // m = ceil(2^64 / D), exact for every n below 2^(64 - l) where l =
+  // ceil(log2 D) (Granlund and Montgomery, "Division by invariant integers
+  // using multiplication", theorem 4.2, with N + l = 64). n m = B (2 P m) +
+  // Q m, where 2 P m and Q m are below 2^64, so one 64-by-64 multiplication
+  // and an addition make it, and the quotient is the high word.
   std::int64_t Fast(std::int64_t balance) const {
     assert(balance >= 0 && static_cast<std::uint64_t>(balance) <= fastLimit_);
-    const Wide scaled = static_cast<std::uint64_t>(balance) * scaledNumerator_ + scaledHalf_;
-    const auto magnitude = static_cast<std::int64_t>(static_cast<std::uint64_t>(scaled >> 64) >> shift_);
-    return negative_ ? -magnitude : magnitude;
+    const Wide scaled = Wide{static_cast<std::uint64_t>(balance)} * scaledNumerator_ + scaledHalf_;
+    return static_cast<std::int64_t>(scaled >> 64);
   }
 
   // Any balance of at most 2^53 cents in magnitude, by a division: false
@@ -164,31 +165,33 @@ class MonthlyInterest {
   }
 
   void SetUpMultiplication() {
-    // Only a rate of at most 1200 % (P <= Q), whose interest never exceeds
-    // the balance, and a divisor below 2^62.
-    if (denominator_ >> 61 != 0 || numerator_ > denominator_) return;
+    if (numerator_ == 0) {
+      fastLimit_ = kLargestCents;  // 2 P m and Q m as 0: no interest
+      return;
+    }
+    // Only a divisor below 2^32, so that l <= 32 and Q < 2^(64 - l), and
+    // l >= p + 2 for P < 2^p, so that 2 P m < 2^(p + 1) 2^(65 - l) is below
+    // 2^64 (and P < Q): most rates below 1200 % of up to 6 decimals. Other
+    // rates take the division, as do the balances beyond the limit.
+    if (denominator_ >> 31 != 0) return;
     const auto divisor = static_cast<std::uint64_t>(2 * denominator_);
     const int l = BitLength(divisor - 1);
-    assert(l >= 1 && l <= 62);
-    const Wide m = ((Wide{1} << (63 + l)) + divisor - 1) / divisor;
-    assert(m >> 64 == 0);
-    scaledNumerator_ = 2 * Wide{numerator_} * m;
-    scaledHalf_ = denominator_ * m;
-    shift_ = 63 + l - 64;
-    // n = 2 B P + Q below 2^63, and B within kLargestCents.
-    const std::uint64_t room = (std::uint64_t{1} << 63) - 1 - static_cast<std::uint64_t>(denominator_);
-    fastLimit_ = numerator_ == 0 ? kLargestCents : std::min<std::uint64_t>(kLargestCents, room / (2 * numerator_));
+    if (l < BitLength(numerator_) + 2) return;
+    // ceil(2^64 / D) for D >= 2 that is not a power of two, and 2^64 / D for one.
+    const std::uint64_t m = UINT64_MAX / divisor + 1;
+    scaledNumerator_ = 2 * numerator_ * m;
+    scaledHalf_ = static_cast<std::uint64_t>(denominator_) * m;
+    const std::uint64_t room = (std::uint64_t{1} << (64 - l)) - 1 - static_cast<std::uint64_t>(denominator_);
+    fastLimit_ = std::min<std::uint64_t>(kLargestCents, room / (2 * numerator_));
   }
 
   bool negative_ = false;
   bool beyond_ = false;  // any balance but 0 earns interest beyond kLargestCents
   std::uint64_t numerator_ = 0;
   Wide denominator_ = 1;
-  Wide scaledNumerator_ = 0;
-  Wide scaledHalf_ = 0;
-  int shift_ = 0;
-  // No balance goes by the multiplication until it is set up: 0 does too,
-  // but Any takes it as quickly.
+  std::uint64_t scaledNumerator_ = 0;  // 2 P m
+  std::uint64_t scaledHalf_ = 0;       // Q m
+  // No balance goes by the multiplication unless it is set up: 0 does too.
   std::uint64_t fastLimit_ = 0;
 };
 
@@ -200,17 +203,20 @@ ScheduleTotals Refused(ScheduleOutcome outcome, std::vector<ScheduleRow>* rows) 
 // The months from a balance of `principal` cents: every payment
 // `regular` but the last, which is the `count`th or, with `endsWhenPaid`,
 // the first that pays what is left. A template, so that the totals alone
-// keep no row (bench/batch_bench.cpp).
-template <bool kRows>
+// keep no row and a positive rate sets no sign (bench/batch_bench.cpp).
+template <bool kRows, bool kNegative>
 ScheduleTotals Walk(std::int64_t principal, std::int64_t regular, int count, bool endsWhenPaid,
-                    const MonthlyInterest& rate, std::vector<ScheduleRow>* rows) {
+                    const MonthlyInterest& shared, std::vector<ScheduleRow>* rows) {
   ScheduleTotals totals{ScheduleOutcome::kListed, 0, 0, 0, regular, 0};
   std::int64_t balance = principal;
+  // A copy of its own, which the compiler keeps in registers: through the
+  // reference each month reloaded it, 0.3 of the walk's time.
+  const MonthlyInterest rate = shared;
   const std::uint64_t fastLimit = rate.FastLimit();
   for (int number = 1;; ++number) {
     std::int64_t interest;
     if (static_cast<std::uint64_t>(balance) <= fastLimit) {
-      interest = rate.Fast(balance);
+      interest = kNegative ? -rate.Fast(balance) : rate.Fast(balance);
     } else if (!rate.Any(balance, interest)) {
       return Refused(ScheduleOutcome::kTooLarge, rows);
     }
@@ -282,9 +288,14 @@ ScheduleTotals BuildSchedule(const LoanInputs& in, const LoanFigures& figures, c
   const std::int64_t regular = PaymentCents(figures.paymentrnd) + extraCents;
   if (!Exact(regular)) return Refused(ScheduleOutcome::kTooLarge, rows);
   const MonthlyInterest rate(exact.rate);
-  if (rows == nullptr) return Walk<false>(principal, regular, count, extraCents > 0, rate, nullptr);
+  const bool paid = extraCents > 0;
+  if (rows == nullptr) {
+    return rate.Negative() ? Walk<false, true>(principal, regular, count, paid, rate, nullptr)
+                           : Walk<false, false>(principal, regular, count, paid, rate, nullptr);
+  }
   rows->reserve(static_cast<std::size_t>(count));
-  return Walk<true>(principal, regular, count, extraCents > 0, rate, rows);
+  return rate.Negative() ? Walk<true, true>(principal, regular, count, paid, rate, rows)
+                         : Walk<true, false>(principal, regular, count, paid, rate, rows);
 }
 
 const char* ScheduleRefusal(ScheduleOutcome outcome) noexcept {
