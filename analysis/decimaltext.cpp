@@ -582,6 +582,13 @@ double ParseDecimal(const char* text, std::size_t length) noexcept {
   return ToDouble(scan);
 }
 
+double ParseDecimal(const char* text, std::size_t length, std::size_t& readLength) noexcept {
+  quelbor::DecimalScan scan;
+  scan = quelbor::ScanDecimal(text, length);
+  readLength = static_cast<std::size_t>(scan.end - text);
+  return ToDouble(scan);
+}
+
 char* FormatSignificant(double value, int digits, char* out) noexcept {
   if (digits != 7) return FormatOtherCounts(value, digits, out);
   return FormatDigits<std::uint64_t>(value, 7, out);
