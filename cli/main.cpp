@@ -53,14 +53,19 @@ const char kFooter[] = R"(How it decides:
   of income: X %" shows Total plus Payment over the income with two
   decimals, or "none" where there is no verdict. The verdict compares the
   unrounded share, so a share a hair above {share} per cent reads {share}.00 % beside
-  "You can NOT afford this loan".
+  "You can NOT afford this loan". The line "Headroom: X" is the most, in
+  whole cents, that the debts could grow by with the loan still affordable
+  (0.01 more is not), found under the verdict's own arithmetic; below 0,
+  the cut that would make the loan affordable; "none" without a verdict.
 
 Field texts:
   An absent option is a blank field, as are --visa= and --visa "". A blank
   debt counts as 0; a blank principle, interest, term or income counts as
   1, with a warning. Only the first {counted} characters of a text count, and a text
   is read as the decimal number it begins with: 10,000 is 10, 8% is 8 and $5
-  is 0. A note on standard error then says what was read.
+  is 0. A note on standard error then says what was read; in a batch, for
+  the first ten such cells (the line, the column and the reading), then one
+  line with how many more.
 
 Strict:
   With --strict, a text must be blank, or at most {counted} characters that read as
@@ -107,33 +112,47 @@ Many processes:
 Max principle:
   With --max-principle, one more line "Max principle: X", or a column
   max_principle: the largest principal in whole cents that is affordable
-  with every other field as given, or "none". X is exact and may be longer
-  than the {counted} characters a field reads.
+  with every other field as given, or "none" (an empty cell in a batch,
+  where no value is always empty in CSV and null in JSON). X is exact and
+  may be longer than the {counted} characters a field reads.
 
 Totals and schedule:
   With --totals, the lines "Total paid: X" and "Total interest: Y" follow, or
-  with --csv the columns share_percent, total_paid and total_interest. With
-  --schedule, the totals and then a table of every payment: number,
-  payment, interest, principal repaid and balance after it; --schedule=csv
-  writes the table alone as CSV. Amounts are whole cents. The balance starts
-  at the principal rounded half up to cents; each month's interest is the
-  balance times the monthly rate, rounded half up to cents as the payment
-  is; the last payment is what is left plus its interest, so the balance
-  ends at 0.00. A loan without a verdict, a principal below 0, a term that
-  is not a whole number of months (0.7 years) or of more than {months} months,
-  or amounts beyond {largest} have no schedule and no totals ("none",
-  and a warning or, with --schedule, a line on standard error and exit
-  status 4).
+  with --csv the columns share_percent, headroom, total_paid and
+  total_interest. With --schedule, the totals and then a table of every
+  payment: number, payment, interest, principal repaid and balance after
+  it; --schedule=csv writes the table alone as CSV (so not beside --totals
+  or --max-principle: --schedule or --schedule --json give both), and
+  --schedule=yearly a row a year of the sums and the balance at its end.
+  Amounts are whole cents, exact on the texts' decimal values: the balance
+  starts at the principal rounded half up to cents; each month's interest
+  is the balance times the rate (as the decimal its text reads as) over
+  1200, worked out exactly in integers and rounded half up, a tie going
+  away from zero (1003 at 6 % earns 5.015, so 5.02); the payment is the
+  one the verdict judges; the last payment is what is left plus its
+  interest, so the balance ends at 0.00. A last payment more than twice the
+  others (a balloon) or below 0 (a refund) gets a note on standard error.
+  --extra AMOUNT pays AMOUNT more every month (the schedule ends once paid,
+  and the totals add the interest saved and the months sooner); --start
+  YYYY-MM gives each payment its month and the totals "Paid off: YYYY-MM".
+  Both are for one scenario, with --totals or --schedule. A loan without
+  a verdict, a principal below 0, a term that is not a whole number of
+  months (0.7 years) or of more than {months} months, or amounts beyond
+  {largest} have no schedule and no totals ("none", and a warning or,
+  with --schedule, a line on standard error and exit status 4).
 
 JSON:
   With --json, one scenario writes one JSON object: total, payment, verdict
   (null when none), warnings (an array), max_principle with
-  --max-principle, share_percent, total_paid and total_interest with
-  --totals or --schedule, and schedule with --schedule. Figures are JSON
+  --max-principle, share_percent, headroom, then total_paid,
+  total_interest, interest_saved and months_sooner (with --extra), paid_off
+  (with --start) and notes with --totals or --schedule, and schedule (or
+  years) with --schedule. Figures are JSON
   numbers with the digits the text shows; one that is not finite (+INF) or
   missing is null, and a warning says why. With --csv, JSON Lines: one object
   per row, every input column by its header name, then the same keys
-  (share_percent with --totals). Invalid UTF-8 is written as U+FFFD.
+  (share_percent and headroom with --totals). Invalid UTF-8 is written as
+  U+FFFD.
 
 Exit status:
   0  done
@@ -146,7 +165,7 @@ Exit status:
 
 Examples:
   One scenario, answered "Total: 0", "Payment: 182.49", "You can afford
-  this loan." and "Share of income: 20.28 %":
+  this loan.", "Share of income: 20.28 %" and "Headroom: 141.51":
 
   $ quelbor-calc --principle 9000 --interest 8 --term 5 --income 900
 
