@@ -576,17 +576,18 @@ double ParseDecimal(const char* text) noexcept {
   return ToDouble(scan);
 }
 
-double ParseDecimal(const char* text, std::size_t length) noexcept {
-  quelbor::DecimalScan scan;
-  scan = quelbor::ScanDecimal(text, length);
-  return ToDouble(scan);
-}
-
-double ParseDecimal(const char* text, std::size_t length, std::size_t& readLength) noexcept {
+// One copy of the bounded scan for both forms: the page's module carries
+// each copy, and the batch calls the form that tells the length read.
+[[gnu::noinline]] double ParseDecimal(const char* text, std::size_t length, std::size_t& readLength) noexcept {
   quelbor::DecimalScan scan;
   scan = quelbor::ScanDecimal(text, length);
   readLength = static_cast<std::size_t>(scan.end - text);
   return ToDouble(scan);
+}
+
+double ParseDecimal(const char* text, std::size_t length) noexcept {
+  std::size_t readLength;
+  return ParseDecimal(text, length, readLength);
 }
 
 char* FormatSignificant(double value, int digits, char* out) noexcept {

@@ -213,10 +213,13 @@ ScheduleTotals Walk(std::int64_t principal, std::int64_t regular, int count, boo
   // reference each month reloaded it, 0.3 of the walk's time.
   const MonthlyInterest rate = shared;
   const std::uint64_t fastLimit = rate.FastLimit();
+  // The rows' walk, which keeps them in memory anyway, takes the sign as it
+  // comes: one copy less in the page's module.
+  const bool negative = kRows ? rate.Negative() : kNegative;
   for (int number = 1;; ++number) {
     std::int64_t interest;
     if (static_cast<std::uint64_t>(balance) <= fastLimit) {
-      interest = kNegative ? -rate.Fast(balance) : rate.Fast(balance);
+      interest = negative ? -rate.Fast(balance) : rate.Fast(balance);
     } else if (!rate.Any(balance, interest)) {
       return Refused(ScheduleOutcome::kTooLarge, rows);
     }
@@ -294,8 +297,7 @@ ScheduleTotals BuildSchedule(const LoanInputs& in, const LoanFigures& figures, c
                            : Walk<false, false>(principal, regular, count, paid, rate, nullptr);
   }
   rows->reserve(static_cast<std::size_t>(count));
-  return rate.Negative() ? Walk<true, true>(principal, regular, count, paid, rate, rows)
-                         : Walk<true, false>(principal, regular, count, paid, rate, rows);
+  return Walk<true, false>(principal, regular, count, paid, rate, rows);
 }
 
 const char* ScheduleRefusal(ScheduleOutcome outcome) noexcept {
