@@ -109,6 +109,15 @@ inline double ParseCounted(std::string_view text) {
   constexpr auto kCounted = static_cast<std::size_t>(kCountedChars);
   return ParseDecimal(text.data(), text.size() < kCounted ? text.size() : kCounted);
 }
+// The same, and whether the whole text was read: `whole` is false where the
+// number ends before the text does (10,000 -> 10, 1234567890 -> 123456789).
+inline double ParseCounted(std::string_view text, bool& whole) {
+  constexpr auto kCounted = static_cast<std::size_t>(kCountedChars);
+  std::size_t readLength;
+  const double value = ParseDecimal(text.data(), text.size() < kCounted ? text.size() : kCounted, readLength);
+  whole = readLength == text.size();
+  return value;
+}
 inline double ValueOf(const FieldRead& field, std::string_view text) {
   return IsBlankText(text) ? field.blankValue : ParseCounted(text);
 }
@@ -122,11 +131,13 @@ constexpr unsigned FieldBit(Field field) { return 1u << static_cast<int>(field);
 // there. The value is ValueOf that text, and `warn(text)` tells of each
 // blank loan or income field before the next field is read. The fields in
 // `skipped` are not parsed and keep the values of `in`, for a caller that
-// has what it needs of them (a batch, their terms). A
+// has what it needs of them (a batch, their terms). `partial`, when not
+// null, gets the bits of the fields parsed whose text was not read whole. A
 // template, so that a batch reads its cells where they are, without a call
 // a field (bench/batch_bench.cpp).
 template <typename ReadText, typename WarnText>
-LoanInputs ReadInputs(ReadText&& read, WarnText&& warn, LoanInputs in = {}, unsigned skipped = 0) {
+LoanInputs ReadInputs(ReadText&& read, WarnText&& warn, LoanInputs in = {}, unsigned skipped = 0,
+                      unsigned* partial = nullptr) {
   for (const FieldRead& field : kReadOrder) {
     char buffer[kFieldTextSize] = {};
     const std::string_view text = read(field.field, buffer);
@@ -134,6 +145,10 @@ LoanInputs ReadInputs(ReadText&& read, WarnText&& warn, LoanInputs in = {}, unsi
     if (IsBlankText(text)) {
       if (field.blankWarning != nullptr) warn(field.blankWarning);
       if (parsed) in.*field.value = field.blankValue;
+    } else if (parsed && partial != nullptr) {
+      bool whole;
+      in.*field.value = ParseCounted(text, whole);
+      if (!whole) *partial |= FieldBit(field.field);
     } else if (parsed) {
       in.*field.value = ParseCounted(text);
     }

@@ -155,11 +155,19 @@ double ParseDecimal(const char* text) noexcept {
   return ToDouble(scan);
 }
 
-double ParseDecimal(const char* text, std::size_t length) noexcept {
+// One copy of the bounded scan for both forms: the page's module carries
+// each copy, and the batch calls the form that tells the length read.
+[[gnu::noinline]] double ParseDecimal(const char* text, std::size_t length, std::size_t& readLength) noexcept {
   assert(text != nullptr || length == 0);
   quelbor::DecimalScan scan;
   scan = quelbor::ScanDecimal(text, length);
+  readLength = static_cast<std::size_t>(scan.end - text);
   return ToDouble(scan);
+}
+
+double ParseDecimal(const char* text, std::size_t length) noexcept {
+  std::size_t readLength;
+  return ParseDecimal(text, length, readLength);
 }
 
 }  // namespace QUELBOR_EXTENDED_NAMESPACE

@@ -25,6 +25,10 @@ double ParseDecimal(const char* text) noexcept;
 // with a NUL: nothing from text + length on is read, and a NUL before it ends
 // the text. Gives what the form above gives for those characters.
 double ParseDecimal(const char* text, std::size_t length) noexcept;
+// The same, and `readLength` is set to the characters the number took,
+// white space before it included, or to 0 for a text without a number: a
+// text is read whole when it is its length.
+double ParseDecimal(const char* text, std::size_t length, std::size_t& readLength) noexcept;
 
 // Writes `value` with `digits` significant digits (0 or less acts as 1, above
 // 40 as 40; digits after the 18th are "0") in the form of printf's %g, except for

@@ -2,6 +2,7 @@
 // calculation, made exact by a galloping search on whole cents around it.
 #include "maxprinciple.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -147,6 +148,68 @@ std::optional<std::uint64_t> FindMaxPrinciple(const LoanInputs& in) noexcept {
     if (ComputeFigures(loan).verdict != Verdict::kWithinShare) return std::nullopt;
   }
   return cents;
+}
+
+std::optional<std::int64_t> FindHeadroom(const LoanInputs& in, const LoanFigures& figures,
+                                         const LoanTerms& terms) noexcept {
+  if (figures.verdict == Verdict::kNone) return std::nullopt;
+  constexpr auto kMost = static_cast<std::int64_t>(kMaxPrincipleCents);
+  // One debt of Total plus H: the nine debts' sum is that debt alone, as
+  // adding zeros to it in the extended type leaves it.
+  LoanInputs loan = in;
+  for (const FieldRead& read : kReadOrder) {
+    if (read.field != Field::Principle && read.field != Field::Interest && read.field != Field::Term &&
+        read.field != Field::Income) {
+      loan.*read.value = 0.0;
+    }
+  }
+  const auto within = [&loan, &terms, &figures](std::int64_t cents) {
+    // Exact up to 2^53 over 100, rounded once.
+    loan.visanum = static_cast<double>(Extended{figures.totalnum} + static_cast<double>(cents) / 100.0);
+    return WithinShare(ComputeFigures(loan, terms));
+  };
+  // Where the share's budget leaves off; like every estimate here it only
+  // chooses where the exact evaluations start.
+  const double estimate =
+      std::floor((kIncomeShare * in.incomenum - figures.totalnum - figures.paymentrnd) * 100);
+  std::int64_t guess = 0;
+  if (estimate >= static_cast<double>(kMost)) {
+    guess = kMost;
+  } else if (estimate <= static_cast<double>(-kMost)) {
+    guess = -kMost;
+  } else if (estimate == estimate) {
+    guess = static_cast<std::int64_t>(estimate);
+  }
+  std::int64_t lo;  // within
+  std::int64_t hi;  // not
+  if (within(guess)) {
+    lo = guess;
+    for (std::int64_t step = 1;; step *= 2) {
+      if (lo == kMost) return kMost;
+      const std::int64_t next = lo + std::min(step, kMost - lo);
+      if (!within(next)) {
+        hi = next;
+        break;
+      }
+      lo = next;
+    }
+  } else {
+    hi = guess;
+    for (std::int64_t step = 1;; step *= 2) {
+      if (hi == -kMost) return std::nullopt;
+      const std::int64_t next = hi - std::min(step, hi + kMost);
+      if (within(next)) {
+        lo = next;
+        break;
+      }
+      hi = next;
+    }
+  }
+  while (hi - lo > 1) {
+    const std::int64_t middle = lo + (hi - lo) / 2;
+    (within(middle) ? lo : hi) = middle;
+  }
+  return lo;
 }
 
 }  // namespace QUELBOR_EXTENDED_NAMESPACE

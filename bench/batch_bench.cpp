@@ -181,8 +181,9 @@ void BM_Batch_QuelborCalcCsvJobs15(benchmark::State& state) { MeasureBatch(state
 void BM_Batch_QuelborCalcCsvJobs8WideOutput(benchmark::State& state) {
   MeasureBatch(state, {"--csv", "--jobs", "8"}, QUELBOR_CALC_PATH, true);
 }
-// --totals walks every loan's schedule a payment at a time: goal 100 000
-// rows a second, on either extended type.
+// --totals walks every loan's schedule a payment at a time, in integers:
+// goal at most 4 times BM_Batch_QuelborCalcCsv at the same rows (3.3 times
+// measured, 1.69 s beside 0.51 s for 2 million rows on one core).
 void BM_Batch_QuelborCalcCsvTotals(benchmark::State& state) {
   MeasureBatch(state, {"--csv", "--totals", "--jobs", "1"});
 }
@@ -209,7 +210,7 @@ BENCHMARK(BM_Batch_QuelborCalcCsvMaxPrinciple)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_Batch_QuelborCalcCsvTotals)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Batch_QuelborCalcCsvTotals)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef QUELBOR_CALC_SOFT_PATH
 // The same program on the software extended type.

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "output.h"
@@ -19,7 +20,7 @@ enum ExitStatus : int {
   kExitNoSchedule = 4, // --schedule, but the loan has none; the figures are written
 };
 
-enum class ScheduleFormat { kNone, kTable, kCsv };
+enum class ScheduleFormat { kNone, kTable, kCsv, kYearly };
 
 // 256 MiB.
 constexpr std::size_t kDefaultMaxRowBytes = std::size_t{256} << 20;
@@ -42,8 +43,13 @@ struct RunOptions {
   bool totals = false;
   // Write JSON (JSON Lines in a batch) instead of text or CSV.
   bool json = false;
-  // A scenario's schedule: none, a table after the figures, or CSV alone.
+  // A scenario's schedule: none, a table after the figures, CSV alone, or
+  // a table of years after the figures.
   ScheduleFormat schedule = ScheduleFormat::kNone;
+  // A scenario's extra payment each month, in cents, and the month of its
+  // first payment (kNoMonth: none), for its schedule and totals.
+  std::int64_t extraCents = 0;
+  int firstMonth = -1;
   // The input's name for messages about it; empty for standard input.
   std::string inputName;
   // The most bytes a batch row (the header too) may hold before its final

@@ -133,6 +133,7 @@ void CsvReader::OnRowEnd(int terminator, void* self) {
   ++reader.events_;
   if (reader.failed_) return;
   // A row ended by a lone carriage return lets the next begin on this line.
+  reader.handedRowLine_ = reader.rowLine_;
   reader.rowLine_ = reader.line_;
   try {
     reader.handler_.RowEnd(terminator);
@@ -212,7 +213,7 @@ void CsvReader::FeedPieces(const char* data, std::size_t size) {
       for (;;) {
         const PlainLine plain = ReadPlainLine(next, end, cellStarts_.data(), columns_);
         if (plain.next == nullptr || plain.length > maxRowBytes_) break;
-        rowLine_ = line_++;
+        handedRowLine_ = rowLine_ = line_++;
         rowOffset_ = fed_ + static_cast<std::size_t>(next - data);
         // An empty line is no row.
         if (plain.length != 0) handler_.PlainRow(cellStarts_.data(), plain.cells, {next, plain.length}, plain.spaced);

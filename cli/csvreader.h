@@ -77,6 +77,8 @@ class CsvReader {
   void Stop() { stopped_ = true; }
   const InputFault& Fault() const { return fault_; }
 
+  // The line on which the row handed over last began.
+  std::uint64_t RowLine() const { return handedRowLine_; }
   // Lines ended so far.
   std::uint64_t LinesRead() const { return line_ - 1; }
 
@@ -106,6 +108,7 @@ class CsvReader {
   // Lines end at LF, CRLF or a lone CR.
   std::uint64_t line_ = 1;
   std::uint64_t rowLine_ = 1;    // line on which the current row began
+  std::uint64_t handedRowLine_ = 1;  // rowLine_ of the row handed over last
   std::uint64_t quoteLine_ = 0;  // line on which the open quoted cell began
   std::uint64_t events_ = 0;     // cells and row ends reported so far
   std::uint64_t lineEvents_ = 0; // events_ when the current line began

@@ -88,7 +88,10 @@ void CsvRowWriter::Results(const RowResults& results) {
     Cell(results.warnings->Joined());
   }
   if (results.maxPrinciple != nullptr) PlainCell(results.calculated ? results.maxPrinciple : "");
-  if (results.share != nullptr) PlainCell(results.calculated ? results.share : "");
+  if (results.share != nullptr) {
+    PlainCell(results.calculated ? results.share : "");
+    PlainCell(results.calculated ? results.headroom : "");
+  }
   if (results.totals != nullptr) {
     PlainCell(results.calculated ? results.totals->totalPaid : "");
     PlainCell(results.calculated ? results.totals->totalInterest : "");

@@ -24,7 +24,8 @@ class CsvRowWriter : public RowWriter {
   // Takes the cells as they are: none of them would be quoted.
   bool JoinedCells(std::string_view cells) override;
   // total, payment, verdict and the warnings joined with '|', empty but for
-  // the warnings in a refused row; max_principle after them when asked for.
+  // the warnings in a refused row; then the columns asked for, each empty
+  // where there is no figure.
   void Results(const RowResults& results) override;
 
  private:

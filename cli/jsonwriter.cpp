@@ -64,14 +64,13 @@ void VisitResults(const RowResults& results, Text text, Number number, List list
   if (results.calculated && !paymentShown) more.push_back(NullFigureWarning("payment", results.payment));
   // The optional figures after the warnings, each shown when there is one
   // that a double holds.
-  const char* optional[] = {results.maxPrinciple, results.share,
+  const char* optional[] = {results.maxPrinciple, results.share, results.share != nullptr ? results.headroom : nullptr,
                             results.totals != nullptr ? results.totals->totalPaid : nullptr,
                             results.totals != nullptr ? results.totals->totalInterest : nullptr};
-  const char* const names[] = {"max_principle", "share_percent", "total_paid", "total_interest"};
+  const char* const names[] = {"max_principle", "share_percent", "headroom", "total_paid", "total_interest"};
   bool shown[std::size(optional)] = {};
   for (std::size_t i = 0; i < std::size(optional); ++i) {
     if (optional[i] == nullptr || !results.calculated || optional[i][0] == '\0') continue;
-    if (i == 0 && std::strcmp(optional[i], kNoMaxPrinciple) == 0) continue;
     shown[i] = WithinDoubleRange(optional[i]);
     if (!shown[i]) more.push_back(BeyondDoubleWarning(names[i]));
   }
@@ -129,19 +128,39 @@ std::string ScenarioJson(const RowResults& results, std::string_view more) {
   return object + "}\n";
 }
 
-std::string ScheduleMember(const std::vector<ScheduleRow>* rows) {
+namespace {
+
+// One object of a row's texts under `keys`, the month after the first.
+void AppendObject(std::string& member, const char* const (&keys)[kScheduleColumns], const ScheduleRowTexts& texts) {
+  // The texts are JSON numbers as they are: digits, a point, a sign.
+  member += member.back() == '[' ? "{" : ",{";
+  for (std::size_t i = 0; i < kScheduleColumns; ++i) {
+    member += std::string(i > 0 ? ",\"" : "\"") + keys[i] + "\":";
+    member += texts[i];
+    if (i == 0 && texts.month[0] != '\0') member += std::string(",\"") + kMonthColumnKey + "\":\"" + texts.month + '"';
+  }
+  member += '}';
+}
+
+}  // namespace
+
+std::string ScheduleMember(const std::vector<ScheduleRow>* rows, int firstMonth) {
   if (rows == nullptr) return ",\"schedule\":null";
   std::string member = ",\"schedule\":[";
-  for (const ScheduleRow& row : *rows) {
-    // The texts are JSON numbers as they are: digits, a point, a sign.
-    const ScheduleRowTexts texts = TextsOfRow(row);
-    member += row.number == 1 ? "{" : ",{";
-    for (std::size_t i = 0; i < kScheduleColumns; ++i) {
-      member += std::string(i > 0 ? ",\"" : "\"") + kScheduleColumnKeys[i] + "\":";
-      member += texts[i];
-    }
-    member += '}';
-  }
+  for (const ScheduleRow& row : *rows) AppendObject(member, kScheduleColumnKeys, TextsOfRow(row, firstMonth));
+  return member + "]";
+}
+
+std::string YearsMember(const std::vector<YearRow>* years) {
+  if (years == nullptr) return ",\"years\":null";
+  std::string member = ",\"years\":[";
+  for (const YearRow& year : *years) AppendObject(member, kYearColumnKeys, TextsOfYear(year));
+  return member + "]";
+}
+
+std::string StringsMember(const char* name, const std::vector<std::string>& texts) {
+  std::string member = std::string(",\"") + name + "\":[";
+  for (std::size_t i = 0; i < texts.size(); ++i) member += (i > 0 ? "," : "") + Quoted(texts[i]);
   return member + "]";
 }
 

@@ -21,8 +21,14 @@ namespace quelbor {
 std::string ScenarioJson(const RowResults& results, std::string_view more = {});
 
 // The member ",\"schedule\":[...]" of the rows, each an object of number,
-// payment, interest, principal and balance with two decimals; null for no rows.
-std::string ScheduleMember(const std::vector<ScheduleRow>* rows);
+// month (with a first month, as "YYYY-MM"), payment, interest, principal and
+// balance with two decimals; null for no rows.
+std::string ScheduleMember(const std::vector<ScheduleRow>* rows, int firstMonth);
+// The member ",\"years\":[...]": year, paid, interest, principal and
+// balance; null for no rows.
+std::string YearsMember(const std::vector<YearRow>* years);
+// The member ",\"<name>\":[...]" of strings.
+std::string StringsMember(const char* name, const std::vector<std::string>& texts);
 
 // One object per row: every input column by its header name, then the keys
 // of ScenarioJson; a refused row has null total, payment and verdict.

@@ -31,8 +31,17 @@ const LoanTerms& LoanTermsCache::Miss(const Probe& probe) noexcept {
       entry[1] = entry[0];
     }
   }
-  const double interestnum = ValueOf(ReadingOf(Field::Interest), probe.interestText);
-  const double termnum = ValueOf(ReadingOf(Field::Term), probe.termText);
+  bool interestWhole = true;
+  bool termWhole = true;
+  const double interestnum = IsBlankText(probe.interestText) ? ReadingOf(Field::Interest).blankValue
+                                                             : ParseCounted(probe.interestText, interestWhole);
+  const double termnum =
+      IsBlankText(probe.termText) ? ReadingOf(Field::Term).blankValue : ParseCounted(probe.termText, termWhole);
+  if (!interestWhole || !termWhole) {
+    partial_ = true;
+    unkept_.terms = TermsOf(interestnum, termnum);
+    return unkept_.terms;
+  }
   *entry = {probe.interestKey, probe.termKey, TermsOf(interestnum, termnum)};
   return entry->terms;
 }

@@ -84,6 +84,16 @@ class LoanTermsCache {
     return Miss(probe);
   }
 
+  // True, once, when a pair met since the last call had a text that the
+  // calculation reads only in part ("8%"): such a pair is never kept, so
+  // that a pair found is one read whole, and a batch need not scan the
+  // texts it does not parse (bench/batch_bench.cpp).
+  bool TakePartial() noexcept {
+    if (!partial_) return false;
+    partial_ = false;
+    return true;
+  }
+
  private:
   static constexpr std::size_t kKeyChars = 7;
   void Review() noexcept {
@@ -116,7 +126,9 @@ class LoanTermsCache {
     key = word | std::uint64_t{counted + 1} << 56;
     return true;
   }
-  static const LoanTerms& Miss(const Probe& probe) noexcept;
+  const LoanTerms& Miss(const Probe& probe) noexcept;
+  bool partial_ = false;
+  Entry unkept_{};  // the terms of the last pair read only in part
   // From calloc, whose large blocks come as pages of zeros that are set
   // up only once touched: a batch of a few rows pays for a few pages, not
   // for the whole cache (0.4 ms a run).

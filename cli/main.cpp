@@ -53,14 +53,19 @@ const char kFooter[] = R"(How it decides:
   of income: X %" shows Total plus Payment over the income with two
   decimals, or "none" where there is no verdict. The verdict compares the
   unrounded share, so a share a hair above {share} per cent reads {share}.00 % beside
-  "You can NOT afford this loan".
+  "You can NOT afford this loan". The line "Headroom: X" is the most, in
+  whole cents, that the debts could grow by with the loan still affordable
+  (0.01 more is not), found under the verdict's own arithmetic; below 0,
+  the cut that would make the loan affordable; "none" without a verdict.
 
 Field texts:
   An absent option is a blank field, as are --visa= and --visa "". A blank
   debt counts as 0; a blank principle, interest, term or income counts as
   1, with a warning. Only the first {counted} characters of a text count, and a text
   is read as the decimal number it begins with: 10,000 is 10, 8% is 8 and $5
-  is 0. A note on standard error then says what was read.
+  is 0. A note on standard error then says what was read; in a batch, for
+  the first ten such cells (the line, the column and the reading), then one
+  line with how many more.
 
 Strict:
   With --strict, a text must be blank, or at most {counted} characters that read as
@@ -107,33 +112,47 @@ Many processes:
 Max principle:
   With --max-principle, one more line "Max principle: X", or a column
   max_principle: the largest principal in whole cents that is affordable
-  with every other field as given, or "none". X is exact and may be longer
-  than the {counted} characters a field reads.
+  with every other field as given, or "none" (an empty cell in a batch,
+  where no value is always empty in CSV and null in JSON). X is exact and
+  may be longer than the {counted} characters a field reads.
 
 Totals and schedule:
   With --totals, the lines "Total paid: X" and "Total interest: Y" follow, or
-  with --csv the columns share_percent, total_paid and total_interest. With
-  --schedule, the totals and then a table of every payment: number,
-  payment, interest, principal repaid and balance after it; --schedule=csv
-  writes the table alone as CSV. Amounts are whole cents. The balance starts
-  at the principal rounded half up to cents; each month's interest is the
-  balance times the monthly rate, rounded half up to cents as the payment
-  is; the last payment is what is left plus its interest, so the balance
-  ends at 0.00. A loan without a verdict, a principal below 0, a term that
-  is not a whole number of months (0.7 years) or of more than {months} months,
-  or amounts beyond {largest} have no schedule and no totals ("none",
-  and a warning or, with --schedule, a line on standard error and exit
-  status 4).
+  with --csv the columns share_percent, headroom, total_paid and
+  total_interest. With --schedule, the totals and then a table of every
+  payment: number, payment, interest, principal repaid and balance after
+  it; --schedule=csv writes the table alone as CSV (so not beside --totals
+  or --max-principle: --schedule or --schedule --json give both), and
+  --schedule=yearly a row a year of the sums and the balance at its end.
+  Amounts are whole cents, exact on the texts' decimal values: the balance
+  starts at the principal rounded half up to cents; each month's interest
+  is the balance times the rate (as the decimal its text reads as) over
+  1200, worked out exactly in integers and rounded half up, a tie going
+  away from zero (1003 at 6 % earns 5.015, so 5.02); the payment is the
+  one the verdict judges; the last payment is what is left plus its
+  interest, so the balance ends at 0.00. A last payment more than twice the
+  others (a balloon) or below 0 (a refund) gets a note on standard error.
+  --extra AMOUNT pays AMOUNT more every month (the schedule ends once paid,
+  and the totals add the interest saved and the months sooner); --start
+  YYYY-MM gives each payment its month and the totals "Paid off: YYYY-MM".
+  Both are for one scenario, with --totals or --schedule. A loan without
+  a verdict, a principal below 0, a term that is not a whole number of
+  months (0.7 years) or of more than {months} months, or amounts beyond
+  {largest} have no schedule and no totals ("none", and a warning or,
+  with --schedule, a line on standard error and exit status 4).
 
 JSON:
   With --json, one scenario writes one JSON object: total, payment, verdict
   (null when none), warnings (an array), max_principle with
-  --max-principle, share_percent, total_paid and total_interest with
-  --totals or --schedule, and schedule with --schedule. Figures are JSON
+  --max-principle, share_percent, headroom, then total_paid,
+  total_interest, interest_saved and months_sooner (with --extra), paid_off
+  (with --start) and notes with --totals or --schedule, and schedule (or
+  years) with --schedule. Figures are JSON
   numbers with the digits the text shows; one that is not finite (+INF) or
   missing is null, and a warning says why. With --csv, JSON Lines: one object
   per row, every input column by its header name, then the same keys
-  (share_percent with --totals). Invalid UTF-8 is written as U+FFFD.
+  (share_percent and headroom with --totals). Invalid UTF-8 is written as
+  U+FFFD.
 
 Exit status:
   0  done
@@ -146,7 +165,7 @@ Exit status:
 
 Examples:
   One scenario, answered "Total: 0", "Payment: 182.49", "You can afford
-  this loan." and "Share of income: 20.28 %":
+  this loan.", "Share of income: 20.28 %" and "Headroom: 141.51":
 
   $ quelbor-calc --principle 9000 --interest 8 --term 5 --income 900
 
@@ -263,13 +282,25 @@ int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount],
   }
   const quelbor::LoanInputs inputs = quelbor::Calculate(fields);
   const bool totalsShown = options.totals || options.schedule != quelbor::ScheduleFormat::kNone;
-  unsigned parts = quelbor::kReportShare;
-  if (options.maxPrinciple) parts |= quelbor::kReportMaxPrinciple;
-  if (totalsShown) parts |= quelbor::kReportTotals;
-  if (options.schedule != quelbor::ScheduleFormat::kNone) parts |= quelbor::kReportScheduleRows;
+  quelbor::ReportRequest request;
+  request.parts = quelbor::kReportShare | quelbor::kReportHeadroom;
+  if (options.maxPrinciple) request.parts |= quelbor::kReportMaxPrinciple;
+  if (totalsShown) request.parts |= quelbor::kReportTotals;
+  if (options.schedule == quelbor::ScheduleFormat::kTable || options.schedule == quelbor::ScheduleFormat::kCsv) {
+    request.parts |= quelbor::kReportScheduleRows;
+  }
+  if (options.schedule == quelbor::ScheduleFormat::kYearly) request.parts |= quelbor::kReportYearRows;
+  const auto textOf = [&texts](Field field) -> std::string_view {
+    for (int i = 0; i < quelbor::kInputFieldCount; ++i) {
+      if (quelbor::kInputFields[i].field == field) return texts[i];
+    }
+    return {};
+  };
+  request.exact = quelbor::ExactLoanOf(textOf(Field::Principle), textOf(Field::Interest));
+  request.extraCents = options.extraCents;
+  request.firstMonth = options.firstMonth;
   quelbor::LoanReport report;
-  quelbor::ReportLoan(inputs, parts, report);
-  const char* maxPrinciple = report.maxPrinciple[0] != '\0' ? report.maxPrinciple : quelbor::kNoMaxPrinciple;
+  quelbor::ReportLoan(inputs, request, report);
   std::string noSchedule;  // why there is no schedule, when one is asked for
   if (options.schedule != quelbor::ScheduleFormat::kNone && report.schedule != quelbor::ScheduleOutcome::kListed) {
     noSchedule = quelbor::ScheduleRefusal(report.schedule);
@@ -280,34 +311,60 @@ int RunScenario(const std::string (&texts)[quelbor::kInputFieldCount],
     if (!refusal.empty()) fields.Warn(refusal.c_str());
   }
   const int status = noSchedule.empty() ? quelbor::kExitOk : quelbor::kExitNoSchedule;
-  if (!noSchedule.empty() && !options.json) std::fprintf(stderr, "quelbor-calc: no schedule: %s\n", noSchedule.c_str());
+  if (!options.json) {
+    if (!noSchedule.empty()) std::fprintf(stderr, "quelbor-calc: no schedule: %s\n", noSchedule.c_str());
+    for (const std::string& note : report.notes) std::fprintf(stderr, "quelbor-calc: note: %s\n", note.c_str());
+  }
   if (options.schedule == quelbor::ScheduleFormat::kCsv) {
     if (!noSchedule.empty()) return status;
-    const int code = WriteOutput(quelbor::ScheduleCsv(report.rows));
+    const int code = WriteOutput(quelbor::ScheduleCsv(report.rows, report.firstMonth));
     return code != quelbor::kExitOk ? code : status;
   }
+  const bool listed = report.schedule == quelbor::ScheduleOutcome::kListed;
+  const bool extraShown = totalsShown && options.extraCents > 0;
+  const bool paidOffShown = totalsShown && options.firstMonth != quelbor::kNoMonth;
   int code;
   if (options.json) {
     if (!noSchedule.empty()) fields.Warn(("No schedule: " + noSchedule).c_str());
-    const std::string schedule = options.schedule == quelbor::ScheduleFormat::kNone
-                                     ? std::string()
-                                     : quelbor::ScheduleMember(noSchedule.empty() ? &report.rows : nullptr);
+    std::string more;
+    if (extraShown) {
+      more += std::string(",\"interest_saved\":") + (report.interestSaved[0] != '\0' ? report.interestSaved : "null");
+      more += ",\"months_sooner\":" +
+              (report.interestSaved[0] != '\0' ? std::to_string(report.monthsSooner) : std::string("null"));
+    }
+    if (paidOffShown) {
+      more += ",\"paid_off\":" + (report.paidOff[0] != '\0' ? '"' + std::string(report.paidOff) + '"' : std::string("null"));
+    }
+    if (totalsShown) more += quelbor::StringsMember("notes", report.notes);
+    if (options.schedule == quelbor::ScheduleFormat::kTable) {
+      more += quelbor::ScheduleMember(listed ? &report.rows : nullptr, report.firstMonth);
+    } else if (options.schedule == quelbor::ScheduleFormat::kYearly) {
+      more += quelbor::YearsMember(listed ? &report.years : nullptr);
+    }
     code = WriteOutput(quelbor::ScenarioJson({true, fields.Output(Field::Total), fields.Output(Field::Payment),
                                               fields.Output(Field::Solution), &fields.Warnings(),
-                                              options.maxPrinciple ? maxPrinciple : nullptr, report.share,
-                                              totalsShown ? &report : nullptr},
-                                             schedule));
+                                              options.maxPrinciple ? report.maxPrinciple : nullptr, report.share,
+                                              report.headroom, totalsShown ? &report : nullptr},
+                                             more));
   } else {
     std::string text = "Total: " + fields.Output(Field::Total) + "\nPayment: " + fields.Output(Field::Payment) +
                        "\n" + fields.Output(Field::Solution) + "\n";
     text += "Share of income: " + NoneIfEmpty(report.share, " %") + "\n";
-    if (options.maxPrinciple) text += std::string("Max principle: ") + maxPrinciple + "\n";
+    text += "Headroom: " + NoneIfEmpty(report.headroom, "") + "\n";
+    if (options.maxPrinciple) text += "Max principle: " + NoneIfEmpty(report.maxPrinciple, "") + "\n";
     if (totalsShown) {
       text += "Total paid: " + NoneIfEmpty(report.totalPaid, "") + "\nTotal interest: " +
               NoneIfEmpty(report.totalInterest, "") + "\n";
     }
-    if (noSchedule.empty() && options.schedule == quelbor::ScheduleFormat::kTable) {
-      text += "\n" + quelbor::ScheduleTable(report.rows);
+    if (extraShown) {
+      text += "Interest saved: " + NoneIfEmpty(report.interestSaved, "") + "\nMonths sooner: " +
+              (report.interestSaved[0] != '\0' ? std::to_string(report.monthsSooner) : std::string("none")) + "\n";
+    }
+    if (paidOffShown) text += "Paid off: " + NoneIfEmpty(report.paidOff, "") + "\n";
+    if (listed && options.schedule == quelbor::ScheduleFormat::kTable) {
+      text += "\n" + quelbor::ScheduleTable(report.rows, report.firstMonth);
+    } else if (listed && options.schedule == quelbor::ScheduleFormat::kYearly) {
+      text += "\n" + quelbor::YearTable(report.years);
     }
     code = WriteOutput(text);
   }
@@ -526,9 +583,19 @@ int main(int argc, char** argv) {
                "Also give the total paid and the total interest (with --csv: and the share)");
   std::string scheduleFormat;
   CLI::Option* schedule =
-      app.add_option("--schedule", scheduleFormat, "Also list every payment of the loan (csv: only them, as CSV)")
+      app.add_option("--schedule", scheduleFormat,
+                     "Also list every payment of the loan (csv: only them, as CSV; yearly: a row a year)")
           ->expected(0, 1)
-          ->type_name("[csv]");
+          ->type_name("[csv|yearly]");
+  std::string extraText;
+  std::string startText;
+  CLI::Option* extra =
+      app.add_option("--extra", extraText, "Pay AMOUNT more every month: the schedule and totals (see Totals and schedule)")
+          ->type_name("AMOUNT");
+  CLI::Option* start =
+      app.add_option("--start", startText, "The month of the first payment: a month on each payment, and the "
+                                           "payoff month")
+          ->type_name("YYYY-MM");
   // Taken as texts and read by ReadSize and ReadCount below, which say in
   // their own words what a bad value should have been.
   std::string maxRowBytesText;
@@ -612,13 +679,57 @@ int main(int argc, char** argv) {
       options.schedule = quelbor::ScheduleFormat::kTable;
     } else if (scheduleFormat == "csv" && !options.json) {
       options.schedule = quelbor::ScheduleFormat::kCsv;
+    } else if (scheduleFormat == "yearly") {
+      options.schedule = quelbor::ScheduleFormat::kYearly;
     } else {
-      std::fprintf(stderr, "quelbor-calc: --schedule takes csv or nothing, and no csv beside --json (see --help)\n");
+      std::fprintf(stderr, "quelbor-calc: --schedule takes csv, yearly or nothing, and no csv beside --json "
+                           "(see --help)\n");
+      return quelbor::kExitUsage;
+    }
+    // CSV holds one table: the figures beside it would make it no CSV.
+    if (options.schedule == quelbor::ScheduleFormat::kCsv && (options.totals || options.maxPrinciple)) {
+      std::fprintf(stderr, "quelbor-calc: --schedule=csv writes the payments alone; for %s and the payments "
+                           "together use --schedule, or --schedule --json (see --help)\n",
+                   options.totals ? "--totals" : "--max-principle");
       return quelbor::kExitUsage;
     }
     if (csv->count() > 0) {
       std::fprintf(stderr, "quelbor-calc: --schedule lists the payments of one scenario, not of a --csv batch "
                            "(see --help)\n");
+      return quelbor::kExitUsage;
+    }
+  }
+  for (const CLI::Option* option : {extra, start}) {
+    if (option->count() == 0) continue;
+    if (csv->count() > 0) {
+      std::fprintf(stderr, "quelbor-calc: %s is for one scenario's schedule, not for a --csv batch (see --help)\n",
+                   args.TypedName(option).c_str());
+      return quelbor::kExitUsage;
+    }
+    if (!options.totals && options.schedule == quelbor::ScheduleFormat::kNone) {
+      std::fprintf(stderr, "quelbor-calc: %s changes only the schedule and its totals: add --totals or --schedule "
+                           "(see --help)\n",
+                   args.TypedName(option).c_str());
+      return quelbor::kExitUsage;
+    }
+  }
+  if (extra->count() > 0) {
+    const std::string refusal = quelbor::StrictRefusal("--extra", extraText, extraText.size());
+    quelbor::ExactDecimal value = quelbor::ExactDecimalOf(extraText);
+    if (!refusal.empty() || extraText.empty() || value.negative ||
+        !quelbor::CentsOfDecimal(value, options.extraCents)) {
+      std::fprintf(stderr, "quelbor-calc: --extra takes an amount of 0 or more as a field does, a plain decimal "
+                           "number of at most %d characters such as 150 or 99.50, not %s (see --help)\n",
+                   quelbor::kCountedChars, quelbor::MessageQuote(extraText).c_str());
+      return quelbor::kExitUsage;
+    }
+  }
+  if (start->count() > 0) {
+    options.firstMonth = quelbor::MonthOfText(startText);
+    if (options.firstMonth == quelbor::kNoMonth) {
+      std::fprintf(stderr, "quelbor-calc: --start takes the month of the first payment as YYYY-MM, from 0001-01 "
+                           "to 9999-12, such as 2027-02, not %s (see --help)\n",
+                   quelbor::MessageQuote(startText).c_str());
       return quelbor::kExitUsage;
     }
   }

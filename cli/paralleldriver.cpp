@@ -75,9 +75,11 @@ struct Block {
   InputFault fault;
   std::uint64_t lines = 0;
   bool refusedAny = false;
+  BlockNotes notes;  // on cells read in part, its lines counted in the block
 
   void Reset() {
     input.clear();
+    notes.Clear();
     afterCr = last = hasPiece = done = failed = refusedAny = false;
     worker = nullptr;
     lines = 0;
@@ -148,6 +150,9 @@ class Driver {
   // The run's message and status once its rows are written; `rows`: the
   // status of the rows answered alone, if any.
   ExitStatus Finish(const Block* ending, ExitStatus rows = kExitOk);
+  // Gives the log the notes of `block` on lines before `beforeLine`, in
+  // the block's count, and those it left unsaid.
+  void LogNotes(const Block& block, std::uint64_t beforeLine);
 
   int input_;
   RowSink& output_;
@@ -295,6 +300,7 @@ bool Driver::StartWorker() {
     worker->batch.reset(new Batch(worker->sink, options_, worker->terms.get()));
     if (!worker->batch->Start()) return false;
     worker->batch->TakeHeader(*head_);
+    worker->batch->SetNoteLog(nullptr);
     worker->spare.reserve(kPieceBytes);
   } catch (const std::bad_alloc&) {
     return false;
@@ -326,6 +332,8 @@ void Driver::Calculate(Worker& worker, Block& block) noexcept {
   block.failed = batch.Ended();
   block.lines = batch.LinesRead();
   block.refusedAny = batch.RefusedAny();
+  // Swapped, so that neither allocates.
+  std::swap(block.notes, batch.NotesOfBlock());
   if (block.failed) {
     try {
       block.fault = batch.Fault();
@@ -410,7 +418,18 @@ ExitStatus Driver::GoOnAlone(const Block& failed) {
   return Finish(nullptr, status);
 }
 
+void Driver::LogNotes(const Block& block, std::uint64_t beforeLine) {
+  NoteLog& log = *head_->Log();
+  for (const auto& [line, note] : block.notes.shown) {
+    if (line < beforeLine) log.Add(lineOffset_ + line, note);
+  }
+  // A block stops at its fault, so what it left unsaid came before it, but
+  // for a block tried again from its start.
+  if (beforeLine > 1) log.AddUnsaid(block.notes.unsaid);
+}
+
 ExitStatus Driver::Finish(const Block* ending, ExitStatus rows) {
+  head_->Log()->Finish();
   if (head_->ReportOutputFault()) return kExitBadInput;
   if (ending != nullptr) {
     PrintInputFault(options_.inputName, ending->fault, lineOffset_);
@@ -513,10 +532,14 @@ ExitStatus Driver::Run() {
       continue;
     }
     if (front.failed) {
+      // The rows before its fault are written, and this thread's batch
+      // notes again the rows it tries again.
+      LogNotes(front, front.fault.line);
       if (front.fault.noMemory) return GoOnAlone(front);
       ending = &front;
       break;
     }
+    LogNotes(front, UINT64_MAX);
     lineOffset_ += front.lines;
     refusedAny_ = refusedAny_ || front.refusedAny;
     blocks_.pop_front();

@@ -5,20 +5,20 @@
 
 namespace quelbor {
 
-const char kNoMaxPrinciple[] = "none";
-
 void MaxPrincipleText(const LoanInputs& in, char* out) {
   LoanReport report;
-  ReportLoan(in, kReportMaxPrinciple, report);
-  if (report.maxPrinciple[0] == '\0') {
-    std::memcpy(out, kNoMaxPrinciple, sizeof kNoMaxPrinciple);
-  } else {
-    std::memcpy(out, report.maxPrinciple, kCentsTextSize);
-  }
+  ReportRequest request;
+  request.parts = kReportMaxPrinciple;
+  ReportLoan(in, request, report);
+  std::memcpy(out, report.maxPrinciple, kCentsTextSize);
 }
 
-void LoanTotals(const LoanInputs& in, const LoanFigures& figures, LoanTotalsText& out) {
-  ReportLoan(in, figures, kReportShare | kReportTotals, out);
+void LoanTotals(const LoanInputs& in, const LoanFigures& figures, const LoanTerms& terms, const ExactLoan& exact,
+                LoanTotalsText& out) {
+  ReportRequest request;
+  request.parts = kReportShare | kReportHeadroom | kReportTotals;
+  request.exact = exact;
+  ReportLoan(in, figures, terms, request, out);
   out.refusal.clear();
   if (out.schedule != ScheduleOutcome::kListed) out.refusal = TotalsRefusal(out.schedule);
 }

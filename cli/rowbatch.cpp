@@ -82,7 +82,8 @@ Batch::Batch(RowSink& output, const RunOptions& options, LoanTermsCache* terms)
       writer_(WriterFor(output, options)),
       out_(*writer_),
       terms_(terms),
-      reader_(*this, options.maxRowBytes) {
+      reader_(*this, options.maxRowBytes),
+      ownLog_(options.inputName) {
   if (options.omitHeader) out_.OmitHeaderRow();
 }
 
@@ -195,6 +196,24 @@ void Batch::TakeHeader(const Batch& head) {
 void Batch::StartBlock(bool afterCr) {
   reader_.StartBlock(afterCr);
   refusedAny_ = false;
+  blockNotes_.Clear();
+}
+
+void NoteLog::Add(std::uint64_t line, const std::string& note) {
+  if (shown_ == kShownNotes) {
+    ++unsaid_;
+    return;
+  }
+  ++shown_;
+  std::fprintf(stderr, "quelbor-calc: note: %s%sline %llu: %s (--strict refuses such a text)\n", inputName_.c_str(),
+               inputName_.empty() ? "" : ": ", static_cast<unsigned long long>(line), note.c_str());
+}
+
+void NoteLog::Finish() {
+  if (unsaid_ == 0) return;
+  std::fprintf(stderr, "quelbor-calc: note: %s%s%llu more cells were read in part\n", inputName_.c_str(),
+               inputName_.empty() ? "" : ": ", static_cast<unsigned long long>(unsaid_));
+  unsaid_ = 0;
 }
 
 Batch::CellText Batch::TextOf(int field) const {
@@ -216,7 +235,8 @@ void Batch::WriteResults(std::size_t cells) {
     if (!warnings_.Empty()) {
       refusedAny_ = true;
       out_.Results({false, {}, {}, {}, &warnings_, options_.maxPrinciple ? "" : nullptr,
-                    options_.totals ? "" : nullptr, options_.totals ? &totals_ : nullptr});
+                    options_.totals ? "" : nullptr, options_.totals ? "" : nullptr,
+                    options_.totals ? &totals_ : nullptr});
       return;
     }
   }
@@ -243,22 +263,62 @@ void Batch::WriteFigures(ReadText&& read) {
   // are read only for the searches that judge the loan again from its
   // inputs; meanwhile the terms' cache line comes.
   const bool valuesRead = probe.slot == nullptr || options_.maxPrinciple || options_.totals;
+  unsigned partial = 0;
   const LoanInputs inputs = ReadInputs(read, [this](const char* text) { warnings_.Add(text); }, LoanInputs{},
-                                       valuesRead ? 0 : FieldBit(Field::Interest) | FieldBit(Field::Term));
-  const LoanFigures figures =
-      probe.slot != nullptr ? ComputeFigures(inputs, terms_->Of(probe)) : ComputeFigures(inputs);
+                                       valuesRead ? 0 : FieldBit(Field::Interest) | FieldBit(Field::Term), &partial);
+  if (options_.totals) {
+    // The report's headroom judges the loan again under its terms.
+    const LoanTerms terms = probe.slot != nullptr ? terms_->Of(probe) : TermsOf(inputs.interestnum, inputs.termnum);
+    // The rate and the term that the cache had are not parsed: it keeps
+    // only those read whole.
+    if (partial != 0 || (probe.slot != nullptr && terms_->TakePartial())) {
+      NoteCells(partial | (probe.slot != nullptr ? FieldBit(Field::Interest) | FieldBit(Field::Term) : 0u), read);
+    }
+    const LoanFigures figures = ComputeFigures(inputs, terms);
+    LoanTotals(inputs, figures, terms, ExactLoanOf(read(Field::Principle, nullptr), read(Field::Interest, nullptr)),
+               totals_);
+    return WriteCalculated(inputs, figures);
+  }
+  if (probe.slot == nullptr) {
+    if (partial != 0) NoteCells(partial, read);
+    return WriteCalculated(inputs, ComputeFigures(inputs));
+  }
+  const LoanFigures figures = ComputeFigures(inputs, terms_->Of(probe));
+  if (partial != 0 || terms_->TakePartial()) NoteCells(partial | FieldBit(Field::Interest) | FieldBit(Field::Term), read);
+  WriteCalculated(inputs, figures);
+}
+
+template <typename ReadText>
+void Batch::NoteCells(unsigned partial, ReadText& read) {
+  for (const Field field : header_->columnOrder) {
+    if ((partial & FieldBit(field)) == 0) continue;
+    bool whole = true;
+    // The rate and the term may only be unsure: parsed here to know.
+    ParseCounted(read(field, nullptr), whole);
+    if (whole) continue;
+    const int index = static_cast<int>(field);
+    const CellText text = TextOf(index);
+    const std::string note = ReadingNote(header_->names[header_->fieldColumn[index]], text.Kept(), text.length);
+    if (log_ != nullptr) {
+      log_->Add(reader_.RowLine(), note);
+    } else if (blockNotes_.shown.size() < NoteLog::kShownNotes) {
+      blockNotes_.shown.emplace_back(reader_.RowLine(), note);
+    } else {
+      ++blockNotes_.unsaid;
+    }
+  }
+}
+
+void Batch::WriteCalculated(const LoanInputs& inputs, const LoanFigures& figures) {
   const FigureTexts texts = TextsOf(figures);
   if (texts.warning != nullptr) warnings_.Add(texts.warning);
   char maxPrinciple[kCentsTextSize];
   if (options_.maxPrinciple) MaxPrincipleText(inputs, maxPrinciple);
-  if (options_.totals) {
-    LoanTotals(inputs, figures, totals_);
-    if (!totals_.refusal.empty()) warnings_.Add(totals_.refusal);
-  }
+  if (options_.totals && !totals_.refusal.empty()) warnings_.Add(totals_.refusal);
   out_.Results({true, {texts.totaltxt, FigureLength(texts.totaltxt)},
                 {texts.paymenttxt, FigureLength(texts.paymenttxt)}, texts.solution, &warnings_,
                 options_.maxPrinciple ? maxPrinciple : nullptr, options_.totals ? totals_.share : nullptr,
-                options_.totals ? &totals_ : nullptr});
+                options_.totals ? totals_.headroom : nullptr, options_.totals ? &totals_ : nullptr});
 }
 
 void Batch::PlainRow(const char* const* starts, std::size_t cells, std::string_view line, bool spaced) {
@@ -345,6 +405,7 @@ bool Batch::ReportOutputFault(const RowWriter& writer) {
 }
 
 ExitStatus Batch::Report(std::uint64_t lineOffset) const {
+  if (log_ != nullptr) log_->Finish();
   if (ReportOutputFault(out_)) return kExitBadInput;
   if (reader_.Failed()) {
     PrintInputFault(options_.inputName, reader_.Fault(), lineOffset);

@@ -37,6 +37,37 @@ struct HeaderColumns {
   bool crlf = false;                   // the header ended in CR or CRLF
 };
 
+// The notes on cells read in part, in input order: the first kShownNotes
+// each on a line of their own, then how many more. A batch on one thread
+// and the parallel driver, which gives it each block's notes as it writes
+// the block, share one.
+class NoteLog {
+ public:
+  static constexpr std::size_t kShownNotes = 10;
+  explicit NoteLog(std::string inputName) : inputName_(std::move(inputName)) {}
+  // A note on the cell of line `line`: "<column> \"<text>\" was read as ...".
+  void Add(std::uint64_t line, const std::string& note);
+  // `count` notes more that another log left unsaid.
+  void AddUnsaid(std::uint64_t count) { unsaid_ += count; }
+  // The line of how many more were not shown, once.
+  void Finish();
+
+ private:
+  std::string inputName_;
+  std::size_t shown_ = 0;
+  std::uint64_t unsaid_ = 0;
+};
+
+// A block's notes, kept for the driver to give its log in input order.
+struct BlockNotes {
+  std::vector<std::pair<std::uint64_t, std::string>> shown;  // the first kShownNotes: line in the block, note
+  std::uint64_t unsaid = 0;
+  void Clear() {
+    shown.clear();
+    unsaid = 0;
+  }
+};
+
 class Batch : private RowHandler {
  public:
   // `terms`: the cache of loan terms this thread keeps from block to
@@ -89,6 +120,11 @@ class Batch : private RowHandler {
   // Says on stderr how the run ended, its lines counted after the first
   // `lineOffset`, and gives its status.
   ExitStatus Report(std::uint64_t lineOffset = 0) const;
+  // Where the notes on cells read in part go: printed through `log` (this
+  // batch's own until then), or, with nullptr, kept per block for NotesOfBlock.
+  void SetNoteLog(NoteLog* log) { log_ = log; }
+  NoteLog* Log() const { return log_; }
+  BlockNotes& NotesOfBlock() { return blockNotes_; }
 
  private:
   // The row writer's failure, as Report says it: true when it failed.
@@ -114,6 +150,13 @@ class Batch : private RowHandler {
   // (bench/batch_bench.cpp).
   template <typename ReadText>
   void WriteFigures(ReadText&& read);
+  // The results of the loan `inputs` whose figures are `figures`, after the
+  // totals, if asked for, are in totals_.
+  void WriteCalculated(const LoanInputs& inputs, const LoanFigures& figures);
+  // Notes each field in `partial` (FieldBit bits) of the row, whose texts
+  // `read` gives; out of line, as few rows have any.
+  template <typename ReadText>
+  [[gnu::noinline]] void NoteCells(unsigned partial, ReadText& read);
   // Reads and parses to the input's end; `atStart`: from its first byte.
   void ReadAll(int input, bool atStart);
 
@@ -156,6 +199,9 @@ class Batch : private RowHandler {
   TextList warnings_;  // the current row's, or --strict's reasons
   bool refusedAny_ = false;
   bool stopped_ = false;  // a stop was asked for
+  NoteLog ownLog_;
+  NoteLog* log_ = &ownLog_;
+  BlockNotes blockNotes_;
 };
 
 }  // namespace quelbor

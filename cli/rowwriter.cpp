@@ -26,7 +26,7 @@ char* Allocated(char* data, std::size_t size) {
 std::vector<const char*> ResultColumns(bool maxPrinciple, bool share, bool totals) {
   std::vector<const char*> columns = {"total", "payment", "verdict", "warnings"};
   if (maxPrinciple) columns.push_back("max_principle");
-  if (share) columns.push_back("share_percent");
+  if (share) columns.insert(columns.end(), {"share_percent", "headroom"});
   if (totals) columns.insert(columns.end(), {"total_paid", "total_interest"});
   return columns;
 }

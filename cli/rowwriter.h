@@ -74,8 +74,8 @@ inline void CopyShort(char* to, const char* text, std::size_t size) {
 }
 
 // The columns a batch adds to each row, in order: total, payment, verdict,
-// warnings and, when asked for, max_principle, share_percent, and
-// total_paid with total_interest.
+// warnings and, when asked for, max_principle, share_percent with
+// headroom, and total_paid with total_interest.
 std::vector<const char*> ResultColumns(bool maxPrinciple, bool share, bool totals);
 
 // What a batch adds to a row after its cells.
@@ -85,8 +85,9 @@ struct RowResults {
   std::string_view payment;
   std::string_view verdict;  // empty when the figures allow none
   const TextList* warnings;
-  const char* maxPrinciple;  // nullptr without the column; else the figure or kNoMaxPrinciple
+  const char* maxPrinciple;  // nullptr without the column; else the figure, "" for none
   const char* share;              // nullptr without share_percent; else the text, "" for none
+  const char* headroom;           // beside share: nullptr without it, else the text, "" for none
   const LoanReport* totals;       // nullptr without total_paid and total_interest
 };
 

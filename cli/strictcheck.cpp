@@ -49,8 +49,8 @@ std::string StrictRefusal(std::string_view name, std::string_view text, std::siz
   return reason;
 }
 
-std::string ReadingNote(std::string_view name, std::string_view text) {
-  if (text.empty()) return {};
+std::string ReadingNote(std::string_view name, std::string_view text, std::size_t length) {
+  if (length == 0) return {};
   // The field holds at most kCountedChars characters, as Read copies them.
   char buffer[kCountedChars + 1];
   const std::size_t kept = std::min(text.size(), static_cast<std::size_t>(kCountedChars));
@@ -58,12 +58,12 @@ std::string ReadingNote(std::string_view name, std::string_view text) {
   buffer[kept] = '\0';
   const char* end = ScanDecimal(buffer).end;
   const auto readLength = static_cast<std::size_t>(end - buffer);
-  if (readLength == text.size()) return {};
+  if (readLength == length) return {};
   const char* number = buffer;
   while (number < end && (*number == ' ' || (*number >= '\t' && *number <= '\r'))) ++number;
   std::string note(name);
   note += ' ';
-  note += MessageQuote(text);
+  note += MessageQuote(text, length);
   note += " was read as ";
   note += number == end ? std::string_view("0") : std::string_view(number, static_cast<std::size_t>(end - number));
   note += readLength < kept ? ": a text is read as the number it begins with"

@@ -30,7 +30,12 @@ std::string StrictRefusal(std::string_view name, std::string_view text, std::siz
 // the whole text is read. The number is the text's leading number as typed
 // (0 when it has none), within its first 9 characters: "10,000" was read as
 // 10, "$5" as 0, "1234567890" as 123456789.
-std::string ReadingNote(std::string_view name, std::string_view text);
+// `text` may hold only the start of a longer text whose full length is
+// `length`, as for StrictRefusal.
+std::string ReadingNote(std::string_view name, std::string_view text, std::size_t length);
+inline std::string ReadingNote(std::string_view name, std::string_view text) {
+  return ReadingNote(name, text, text.size());
+}
 
 }  // namespace quelbor
 

@@ -188,7 +188,7 @@ Table CheckCsv(const Table& given, const Run& run, const quelbor::RunOptions& op
     if (options.maxPrinciple) {
       const std::string& most = row.back();
       const bool refused = row[header.size()].empty();  // a calculated row always has a total
-      if (refused ? !most.empty() : most != quelbor::kNoMaxPrinciple && !IsCents(most)) {
+      if (refused ? !most.empty() : !most.empty() && !IsCents(most)) {
         Fail(at + ": the max_principle \"" + most + "\"");
       }
     }
@@ -294,10 +294,9 @@ void CheckJson(const Table& given, const Run& csvRun, const Table& csv, const Ru
         }
         same = same && joined == Replaced(warnings);
       } else if (value.is_null()) {
-        // No figure or verdict: an empty cell, for max_principle "none", or
-        // a figure that is no finite number.
-        same = cell.empty() || (column == "max_principle" && cell == quelbor::kNoMaxPrinciple) ||
-               (column != "verdict" && NotFinite(cell));
+        // No figure or verdict: an empty cell, or a figure that is no
+        // finite number.
+        same = cell.empty() || (column != "verdict" && NotFinite(cell));
       } else if (column == "verdict") {
         same = value.is_string() && value.get<std::string>() == cell && !cell.empty();
       } else {

@@ -1,7 +1,9 @@
-// BuildSchedule over any loan given as raw doubles: a listed schedule adds
-// up (each row but the last pays the payment, the principal repaid is the
-// starting balance, the balance ends at 0), its totals come out the same
-// without the rows, and the share's text is the share to a hundredth.
+// BuildSchedule over any loan given as raw doubles, the principal and the
+// rate as the texts of 9 significant digits that the fields would hold: a
+// listed schedule adds up (each row but the last pays the payment, the
+// principal repaid is the starting balance, the balance ends at 0), its
+// totals come out the same without the rows, and the share's text is the
+// share to a hundredth.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "calculation.h"
+#include "decimaltext.h"
 #include "loanreport.h"
 #include "schedule.h"
 
@@ -62,11 +65,20 @@ void CheckShare(const LoanInputs& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const LoanInputs in = ReadLoan(data, size);
+  LoanInputs in = ReadLoan(data, size);
+  // The principal and the rate as a field holds them, read as a run reads them.
+  char principal[32];
+  char interest[32];
+  FormatSignificant(in.principlenum, 9, principal);
+  FormatSignificant(in.interestnum, 9, interest);
+  in.principlenum = quelbor::ParseCounted(principal);
+  in.interestnum = quelbor::ParseCounted(interest);
+  const quelbor::ExactLoan exact = quelbor::ExactLoanOf(principal, interest);
   CheckShare(in);
+  const quelbor::LoanFigures figures = quelbor::ComputeFigures(in);
   std::vector<ScheduleRow> rows;
-  const quelbor::ScheduleTotals totals = quelbor::BuildSchedule(in, &rows);
-  const quelbor::ScheduleTotals alone = quelbor::BuildSchedule(in, nullptr);
+  const quelbor::ScheduleTotals totals = quelbor::BuildSchedule(in, figures, exact, 0, &rows);
+  const quelbor::ScheduleTotals alone = quelbor::BuildSchedule(in, figures, exact, 0, nullptr);
   if (alone.outcome != totals.outcome || alone.totalPaidCents != totals.totalPaidCents ||
       alone.totalInterestCents != totals.totalInterestCents) {
     Fail(in, "the totals differ without the rows");
@@ -80,8 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fail(in, "the rows are not one per payment");
   }
   const double paymentrnd = quelbor::ComputeFigures(in).paymentrnd;
-  const auto start = static_cast<std::int64_t>(quelbor::HalfUpCents(in.principlenum));
-  std::int64_t balance = start, paid = 0, interest = 0;
+  std::int64_t start = 0;
+  if (!quelbor::CentsOfDecimal(exact.principal, start)) Fail(in, "a listed principal has no cents");
+  std::int64_t balance = start, paid = 0, interestSum = 0;
   for (const ScheduleRow& row : rows) {
     if (row.number < totals.paymentCount && static_cast<double>(row.paymentCents) / 100 != paymentrnd) {
       Fail(in, "row " + std::to_string(row.number) + " does not pay the payment");
@@ -90,10 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     balance -= row.principalCents;
     if (row.balanceCents != balance) Fail(in, "a row's balance is not the one before less the principal repaid");
     paid += row.paymentCents;
-    interest += row.interestCents;
+    interestSum += row.interestCents;
   }
   if (balance != 0) Fail(in, "the balance does not end at 0");
-  if (paid != totals.totalPaidCents || interest != totals.totalInterestCents || paid - interest != start) {
+  if (paid != totals.totalPaidCents || interestSum != totals.totalInterestCents || paid - interestSum != start) {
     Fail(in, "the totals are not the rows' sums");
   }
   return 0;

@@ -14,7 +14,7 @@ import re
 import subprocess
 import sys
 
-from batch_streams import HEADER, plain_rows  # beside this script
+from batch_streams import HEADER, plain_rows, without_notes  # beside this script
 
 ROWS = 400
 JOBS = ("1", "2", "3", "8")
@@ -141,7 +141,7 @@ def main():
     for index, (name, batch, options, message) in enumerate(cases):
         what = "%s %s" % (name, " ".join(options))
         expected = run(program, batch, options + ["--jobs", "1"])
-        if message is not None and expected[2] != message:
+        if message is not None and without_notes(expected[2]) != message:
             failures += 1
             print("%s: --jobs 1 says %r, not %r" % (what, expected[2], message), file=sys.stderr)
         if message is not None or (name in every_cut and "--strict" in options):

@@ -13,7 +13,7 @@ import termios
 import threading
 import time
 
-from batch_streams import HEADER, plain_rows, whole_rows  # beside this script
+from batch_streams import HEADER, plain_rows, whole_rows, without_notes  # beside this script
 
 # (rows, trials): many rows meet the reset in blocks still in flight.
 ROWS = ((0, 1), (1, 1), (1000, 1), (200000, 3))
@@ -59,7 +59,7 @@ def main():
         for jobs in [jobs for jobs in JOBS for _ in range(trials)]:
             status, output, error = run(program, jobs, batch)
             what = "%d rows, then a reset, at --jobs %s" % (rows, jobs)
-            if (status, output, error) != (1, whole, expected_error):
+            if (status, output, without_notes(error)) != (1, whole, expected_error):
                 failures += 1
                 print("%s: status %d, %d of %d rows answered in %d of %d bytes, %r"
                       % (what, status, whole_rows(output), rows, len(output), len(whole), error), file=sys.stderr)

@@ -13,7 +13,7 @@ import subprocess
 import sys
 import tempfile
 
-from batch_streams import HEADER, plain_rows  # beside this script
+from batch_streams import HEADER, plain_rows, without_notes  # beside this script
 
 SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGPIPE)
 # Each signal's trials: (jobs, how many).
@@ -56,7 +56,7 @@ def main():
         infile.write(batch)
         infile.flush()
         status, lines, _, error, _ = run(program, "8", infile)
-        if (status, lines, error) != (0, rows + 1, b""):
+        if (status, lines, without_notes(error)) != (0, rows + 1, b""):
             print("a whole run gives status %d, %d lines and %r" % (status, lines, error[:200]), file=sys.stderr)
             return 1
         # The output's size, from which each signal's moment is drawn.
@@ -81,7 +81,7 @@ def main():
                         faults.append("the last row answered is not row %d: %r" % (answered - 1, last[:60]))
                     if status != -sig:
                         faults.append("status %d, not the signal's %d" % (status, -sig))
-                    if error:
+                    if without_notes(error):
                         faults.append("a message: %r" % error[:200])
                     what = "%s at --jobs %s after %d bytes of output" % (signal.Signals(sig).name, jobs, stop_at)
                     if faults:

@@ -43,3 +43,9 @@ def read_until(stream, done, seconds):
             break
         got += piece
     return got
+
+
+def without_notes(error):
+    """Standard error without the notes on cells read in part, which the
+    generated rows have many of: what is left is how the run ended."""
+    return b"".join(line for line in error.splitlines(keepends=True) if not line.startswith(b"quelbor-calc: note: "))

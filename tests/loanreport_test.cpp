@@ -52,6 +52,9 @@ TEST(FormatSharePercent, RoundsTheExactValueToHundredthsOfAPerCent) {
       // 0.00005 is a little above its decimal as a double, so it rounds up.
       {0.00005, "0.01"},
       {0x1p-15, "0.00"},  // 0.000030517578125 -> 0.0031 per cent
+      // Exact ties of a ten-thousandth, which go to even as printf's do.
+      {0x1p-5, "3.12"},   // 0.03125
+      {0x3p-5, "9.38"},   // 0.09375
       {1e20, "10000000000000000000000.00"},
       {std::numeric_limits<double>::infinity(), ""},
       {std::nan(""), ""},
@@ -105,24 +108,32 @@ TEST(ReportLoan, EachPartIsItsUnitsFigureAsText) {
       Loan(1e9, 10000, 8, 5, 3000),      // nothing affordable
   };
   const unsigned kAll = quelbor::kReportShare | quelbor::kReportMaxPrinciple | quelbor::kReportTotals |
-                        quelbor::kReportScheduleRows;
+                        quelbor::kReportScheduleRows | quelbor::kReportHeadroom;
   for (const LoanInputs& in : loans) {
     SCOPED_TRACE(in.termnum);
     const quelbor::LoanFigures figures = quelbor::ComputeFigures(in);
+    const quelbor::LoanTerms terms = quelbor::TermsOf(in.interestnum, in.termnum);
+    char principal[32];
+    std::snprintf(principal, sizeof principal, "%.9g", in.principlenum);
+    quelbor::ReportRequest request;
+    request.exact = quelbor::ExactLoanOf(principal, "8");
     std::vector<quelbor::ScheduleRow> rows;
-    const quelbor::ScheduleTotals totals = quelbor::BuildSchedule(in, &rows);
+    const quelbor::ScheduleTotals totals = quelbor::BuildSchedule(in, figures, request.exact, 0, &rows);
+    const std::optional<std::int64_t> headroom = quelbor::FindHeadroom(in, figures, terms);
     const std::optional<std::uint64_t> cents = quelbor::FindMaxPrinciple(in);
     for (const unsigned parts : {0u, unsigned{quelbor::kReportShare}, unsigned{quelbor::kReportMaxPrinciple},
                                  unsigned{quelbor::kReportTotals}, kAll}) {
       SCOPED_TRACE(parts);
       LoanReport report;
       report.rows.assign(3, {});  // a report before it leaves no rows
-      quelbor::ReportLoan(in, figures, parts, report);
+      request.parts = parts;
+      quelbor::ReportLoan(in, figures, terms, request, report);
       const bool verdict = figures.verdict != quelbor::Verdict::kNone;
       EXPECT_EQ(report.share, (parts & quelbor::kReportShare) && verdict ? Share(figures.percentnum) : "");
       char maxPrinciple[quelbor::kCentsTextSize] = "";
       if (cents) quelbor::FormatCents(*cents, maxPrinciple);
       EXPECT_STREQ(report.maxPrinciple, (parts & quelbor::kReportMaxPrinciple) ? maxPrinciple : "");
+      EXPECT_EQ(report.headroom, (parts & quelbor::kReportHeadroom) && headroom ? CentsText(*headroom) : "");
       const bool totalsAsked = (parts & (quelbor::kReportTotals | quelbor::kReportScheduleRows)) != 0;
       if (totalsAsked || !verdict) {
         EXPECT_EQ(report.schedule, totals.outcome);
@@ -133,13 +144,58 @@ TEST(ReportLoan, EachPartIsItsUnitsFigureAsText) {
       EXPECT_EQ(report.rows.size(), (parts & quelbor::kReportScheduleRows) ? rows.size() : 0u);
       // The same without the figures given.
       LoanReport again;
-      quelbor::ReportLoan(in, parts, again);
+      quelbor::ReportLoan(in, request, again);
       EXPECT_STREQ(again.share, report.share);
       EXPECT_STREQ(again.maxPrinciple, report.maxPrinciple);
       EXPECT_STREQ(again.totalPaid, report.totalPaid);
       EXPECT_EQ(again.rows.size(), report.rows.size());
     }
   }
+}
+
+// The headroom as the largest principal is checked: the debts' total plus
+// it is affordable and 0.01 more is not, judged by ComputeFigures with the
+// debts as one of that total, on generated loans affordable or not.
+TEST(FindHeadroom, IsTheLastAffordableCentOfDebts) {
+  // The README's worked example: 0.36 * 3000 - 250 - 202.76.
+  {
+    LoanInputs in = Loan(50, 10000, 8, 5, 3000);
+    in.carnum = 200;
+    LoanReport report;
+    quelbor::ReportRequest request;
+    request.parts = quelbor::kReportHeadroom;
+    quelbor::ReportLoan(in, request, report);
+    EXPECT_STREQ(report.headroom, "627.24");
+  }
+  std::mt19937_64 random(627);
+  std::uniform_int_distribution<int> cents(0, 99);
+  std::uniform_int_distribution<int> amount(0, 5000);
+  std::uniform_int_distribution<int> principal(0, 400000);
+  const double terms[] = {1, 5, 15, 30};
+  int negative = 0;
+  for (int i = 0; i < 3000; ++i) {
+    LoanInputs in = Loan(amount(random) + cents(random) / 100.0, principal(random) + cents(random) / 100.0,
+                         amount(random) / 200.0, terms[i % 4], 500 + amount(random) + cents(random) / 100.0);
+    in.carnum = amount(random) / 10.0;
+    const quelbor::LoanTerms loanTerms = quelbor::TermsOf(in.interestnum, in.termnum);
+    const quelbor::LoanFigures figures = quelbor::ComputeFigures(in, loanTerms);
+    const std::optional<std::int64_t> headroom = quelbor::FindHeadroom(in, figures, loanTerms);
+    ASSERT_TRUE(headroom.has_value());
+    negative += *headroom < 0;
+    EXPECT_EQ(*headroom >= 0, figures.verdict == quelbor::Verdict::kWithinShare);
+    const auto verdictWith = [&in](std::int64_t more) {
+      LoanInputs one = Loan(0, in.principlenum, in.interestnum, in.termnum, in.incomenum);
+      const double totalnum = quelbor::ComputeFigures(in).totalnum;
+      one.visanum = static_cast<double>(quelbor::Extended{totalnum} + static_cast<double>(more) / 100);
+      return quelbor::ComputeFigures(one).verdict;
+    };
+    ASSERT_EQ(verdictWith(*headroom), quelbor::Verdict::kWithinShare) << *headroom;
+    ASSERT_EQ(verdictWith(*headroom + 1), quelbor::Verdict::kAboveShare) << *headroom;
+  }
+  EXPECT_GT(negative, 100);
+  // No verdict, no headroom.
+  const LoanInputs none = Loan(0, 10000, 8, 0, 3000);
+  EXPECT_FALSE(quelbor::FindHeadroom(none, quelbor::ComputeFigures(none), quelbor::TermsOf(8, 0)).has_value());
 }
 
 TEST(TotalsRefusal, SaysWhyAJudgedLoanHasNoTotals) {

@@ -37,7 +37,7 @@ def main(program, page):
     start = lines.index('OPTIONS')
     end = next(i for i in range(start + 1, len(lines)) if re.match(r'\s{1,3}\S', lines[i]))
     for line in lines[start + 1:end]:
-        if re.match(r' {7}-', line) and not re.fullmatch(r' {7}-\S*( [A-Z]+| \[\w+\])?', line):
+        if re.match(r' {7}-', line) and not re.fullmatch(r' {7}-\S*( [A-Z][A-Z-]*| \[\w+(\|\w+)*\])?', line):
             failures.append('an option runs into its text: %r' % line.strip())
 
     # Each command with the paragraph before it; consecutive commands are

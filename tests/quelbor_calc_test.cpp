@@ -184,44 +184,44 @@ void ExpectScenario(const ScenarioCase& c) {
 TEST(QuelborCalc, ScenarioPrintsFiguresAndVerdictWithWarningsOnStderr) {
   const ScenarioCase cases[] = {
       {"first example", kFirstExample,
-       "Total: 250\nPayment: 202.76\nYou can afford this loan.\nShare of income: 15.09 %\n", ""},
+       "Total: 250\nPayment: 202.76\nYou can afford this loan.\nShare of income: 15.09 %\nHeadroom: 627.24\n", ""},
       {"second example, equals signs, the other spelling of principle",
        {"--visa=100", "--car=350", "--principal=200000", "--interest=7.5", "--term=30", "--income=4000"},
-       "Total: 450\nPayment: 1398.43\nYou can NOT afford this loan\nShare of income: 46.21 %\n", ""},
+       "Total: 450\nPayment: 1398.43\nYou can NOT afford this loan\nShare of income: 46.21 %\nHeadroom: -408.43\n", ""},
       {"all blank: four warnings in reading order", {"--visa", ""},
-       "Total: 0\nPayment: 0.08\nYou can afford this loan.\nShare of income: 8.00 %\n",
+       "Total: 0\nPayment: 0.08\nYou can afford this loan.\nShare of income: 8.00 %\nHeadroom: 0.27\n",
        "ERROR: " + kIncome + "\nERROR: " + kInterest + "\nERROR: " + kPrinciple + "\nERROR: " + kTerm + "\n"},
       {"an empty value is blank",
        {"--principle", "10000", "--interest", "8", "--term", "", "--income", "3000"},
-       "Total: 0\nPayment: 869.88\nYou can afford this loan.\nShare of income: 29.00 %\n", "ERROR: " + kTerm + "\n"},
+       "Total: 0\nPayment: 869.88\nYou can afford this loan.\nShare of income: 29.00 %\nHeadroom: 210.12\n", "ERROR: " + kTerm + "\n"},
       // Negative numbers are inputs, not options.
       {"values that begin with a minus sign",
        {"--visa", "-50", "--principle", "-10000", "--interest", "8", "--term", "5", "--income", "3000"},
-       "Total: -50\nPayment: 202.76\nYou can afford this loan.\nShare of income: 5.09 %\n", ""},
+       "Total: -50\nPayment: 202.76\nYou can afford this loan.\nShare of income: 5.09 %\nHeadroom: 927.24\n", ""},
       {"a negative income: no verdict", {"--principle", "10000", "--interest", "8", "--term", "5", "--income", "-3000"},
-       "Total: 0\nPayment: 202.76\n\nShare of income: none\n", "ERROR: " + kCannotJudge + "\n"},
+       "Total: 0\nPayment: 202.76\n\nShare of income: none\nHeadroom: none\n", "ERROR: " + kCannotJudge + "\n"},
       // Figures the annuity does not describe: the payment is still shown.
       {"a rate of -1200 per cent: no verdict", {"--principle", "10000", "--interest", "-1200", "--term", "5",
-       "--income", "3000"}, "Total: 0\nPayment: 0\n\nShare of income: none\n", "ERROR: " + kCannotJudge + "\n"},
+       "--income", "3000"}, "Total: 0\nPayment: 0\n\nShare of income: none\nHeadroom: none\n", "ERROR: " + kCannotJudge + "\n"},
       {"a negative term: no verdict", {"--principle", "10000", "--interest", "8", "--term", "-5",
-       "--income", "3000"}, "Total: 0\nPayment: 136.1\n\nShare of income: none\n", "ERROR: " + kCannotJudge + "\n"},
+       "--income", "3000"}, "Total: 0\nPayment: 136.1\n\nShare of income: none\nHeadroom: none\n", "ERROR: " + kCannotJudge + "\n"},
       // A space is a text, not a blank: no warning, and it reads as 0.
       {"a field of a space is not blank",
        {"--principle", "10000", "--interest", "8", "--term", "5", "--income", " "},
-       "Total: 0\nPayment: 202.76\n\nShare of income: none\n",
+       "Total: 0\nPayment: 202.76\n\nShare of income: none\nHeadroom: none\n",
        "quelbor-calc: note: --income \" \" was read as 0: a text is read as the number it begins with "
        "(--strict refuses such a text)\nERROR: " + kCannotJudge + "\n"},
       {"only nine characters count", {"--visa", "1234567890", "--principle", "0", "--interest", "8", "--term", "5",
-       "--income", "1e12"}, "Total: 1.234568e+08\nPayment: 0\nYou can afford this loan.\nShare of income: 0.01 %\n",
+       "--income", "1e12"}, "Total: 1.234568e+08\nPayment: 0\nYou can afford this loan.\nShare of income: 0.01 %\nHeadroom: 359876543211.00\n",
        "quelbor-calc: note: --visa \"1234567890\" was read as 123456789: only the first 9 characters count "
        "(--strict refuses such a text)\n"},
       // An empty value after '=' must not take the next option as its text.
       {"an empty value after an equals sign is blank",
        {"--visa=", "--car=5", "--principle=0", "--interest=8", "--term=5", "--income=1000"},
-       "Total: 5\nPayment: 0\nYou can afford this loan.\nShare of income: 0.50 %\n", ""},
+       "Total: 5\nPayment: 0\nYou can afford this loan.\nShare of income: 0.50 %\nHeadroom: 355.00\n", ""},
       {"an empty loan field after an equals sign warns as blank",
        {"--principle", "10000", "--interest=8", "--term=", "--income", "3000"},
-       "Total: 0\nPayment: 869.88\nYou can afford this loan.\nShare of income: 29.00 %\n", "ERROR: " + kTerm + "\n"},
+       "Total: 0\nPayment: 869.88\nYou can afford this loan.\nShare of income: 29.00 %\nHeadroom: 210.12\n", "ERROR: " + kTerm + "\n"},
   };
   for (const ScenarioCase& c : cases) ExpectScenario(c);
 }
@@ -499,7 +499,9 @@ TEST(QuelborCalc, BatchWritesEachRowWithItsResults) {
        "\" x \",\"  50 \",10000,8,5,3000,\"tab\t\",50,202.76,You can afford this loan.,\r\n"
        "short,1,,,,,,1,0.08,You can NOT afford this loan,\"" + kAllFour + "\"\r\n"
        "sp,50,0,8,5,\" \",,50,0,,\"" + kCannotJudge + "\"\r\n",
-       "", 0},
+       "quelbor-calc: note: line 2: visa \"  50 \" was read as 50: a text is read as the number it begins with "
+       "(--strict refuses such a text)\nquelbor-calc: note: line 5: income \" \" was read as 0: a text is read as the "
+       "number it begins with (--strict refuses such a text)\n", 0},
       {"a header alone; no line end at the end", "visa,Total", "visa,Total,total,payment,verdict,warnings\n", "", 0},
       {"a last row without a line end", kLoanHeader + "\n1," + kLoanRow,
        kLoanHeader + kLoanResults + "1," + kLoanRowOut, "", 0},
@@ -742,7 +744,7 @@ WholeRows CountRows(const std::string& out) {
 TEST(QuelborCalc, RowLongerThanTheBoundIsAnInputFault) {
   const std::string header = "id,visa";
   const std::string row = "1,abcdefghijklmn";  // 16 bytes
-  const std::string tooLong = "quelbor-calc: line 3: the row is longer than 16 bytes (--max-row-bytes raises the limit)\n";
+  const std::string tooLong = "quelbor-calc: note: line 2: visa \"abcdefghijklmn\" was read as 0: a text is read as the number it begins with (--strict refuses such a text)\nquelbor-calc: line 3: the row is longer than 16 bytes (--max-row-bytes raises the limit)\n";
   const struct {
     const char* name;
     const char* bound;
@@ -751,15 +753,21 @@ TEST(QuelborCalc, RowLongerThanTheBoundIsAnInputFault) {
     size_t rows;  // written whole, the header counted
     std::string err;
   } cases[] = {
-      {"rows of the bound, CRLF", "16", header + "\r\n" + row + "\r\n" + row + "\r\n", 0, 3, ""},
-      {"rows of the bound, lone CR", "16", header + "\r" + row + "\r" + row + "\r", 0, 3, ""},
+      {"rows of the bound, CRLF", "16", header + "\r\n" + row + "\r\n" + row + "\r\n", 0, 3,
+       "quelbor-calc: note: line 2: visa \"abcdefghijklmn\" was read as 0: a text is read as the number it begins with "
+       "(--strict refuses such a text)\nquelbor-calc: note: line 3: visa \"abcdefghijklmn\" was read as 0: a text is read "
+       "as the number it begins with (--strict refuses such a text)\n"},
+      {"rows of the bound, lone CR", "16", header + "\r" + row + "\r" + row + "\r", 0, 3,
+       "quelbor-calc: note: line 2: visa \"abcdefghijklmn\" was read as 0: a text is read as the number it begins with "
+       "(--strict refuses such a text)\nquelbor-calc: note: line 3: visa \"abcdefghijklmn\" was read as 0: a text is read "
+       "as the number it begins with (--strict refuses such a text)\n"},
       {"a row a byte longer", "16", header + "\n" + row + "\n" + row + "o\n" + row + "\n", 1, 2, tooLong},
       {"a row a byte longer at the end of the input", "16", header + "\n" + row + "\n" + row + "o", 1, 2, tooLong},
       {"a line break inside quotes counts", "16", header + "\n" + row + "\n\"1\n\",abcdefghijkl\n", 1, 2, tooLong},
       {"the header", "6", header + "\n", 1, 0,
        "quelbor-calc: line 1: the header is longer than 6 bytes (--max-row-bytes raises the limit)\n"},
       {"the bound in KiB", "1K", "visa\n" + std::string(1024, 'n') + "\n" + std::string(1025, 'n') + "\n", 1, 2,
-       "quelbor-calc: line 3: the row is longer than 1024 bytes (--max-row-bytes raises the limit)\n"},
+       "quelbor-calc: note: line 2: visa \"nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\"... was read as 0: a text is read as the number it begins with (--strict refuses such a text)\nquelbor-calc: line 3: the row is longer than 1024 bytes (--max-row-bytes raises the limit)\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1401,24 +1409,24 @@ TEST(QuelborCalc, MaxPrincipleIsTheLastAffordableCent) {
   withMax.push_back("--max-principle");
   const ScenarioCase cases[] = {
       {"the first example", withMax,
-       "Total: 250\nPayment: 202.76\nYou can afford this loan.\nShare of income: 15.09 %\nMax principle: 40934.54\n", ""},
+       "Total: 250\nPayment: 202.76\nYou can afford this loan.\nShare of income: 15.09 %\nHeadroom: 627.24\nMax principle: 40934.54\n", ""},
       // The usual lines are for the principal given; the search ignores it.
       {"the other spelling, a principal that is not affordable",
        {"--visa", "50", "--car", "200", "--principle", "99999999", "--interest", "8", "--term", "5", "--income",
         "3000", "--max-principal"},
-       "Total: 250\nPayment: 2027639\nYou can NOT afford this loan\nShare of income: 67596.31 %\nMax principle: 40934.54\n", ""},
+       "Total: 250\nPayment: 2027639\nYou can NOT afford this loan\nShare of income: 67596.31 %\nHeadroom: -2026809.41\nMax principle: 40934.54\n", ""},
       {"0 %", {"--principle", "1", "--interest", "0", "--term", "5", "--income", "3000", "--max-principle"},
-       "Total: 0\nPayment: 0.02\nYou can afford this loan.\nShare of income: 0.00 %\nMax principle: 64800.29\n", ""},
+       "Total: 0\nPayment: 0.02\nYou can afford this loan.\nShare of income: 0.00 %\nHeadroom: 1079.98\nMax principle: 64800.29\n", ""},
       {"debts alone above 36 per cent",
        {"--visa", "1081", "--principle", "0", "--interest", "8", "--term", "5", "--income", "3000",
         "--max-principle"},
-       "Total: 1081\nPayment: 0\nYou can NOT afford this loan\nShare of income: 36.03 %\nMax principle: none\n", ""},
+       "Total: 1081\nPayment: 0\nYou can NOT afford this loan\nShare of income: 36.03 %\nHeadroom: -1.00\nMax principle: none\n", ""},
       {"a loan that cannot be judged",
        {"--principle", "10000", "--interest", "8", "--term", "0", "--income", "3000", "--max-principle"},
-       "Total: 0\nPayment: +INF\n\nShare of income: none\nMax principle: none\n", "ERROR: " + kCannotJudge + "\n"},
+       "Total: 0\nPayment: +INF\n\nShare of income: none\nHeadroom: none\nMax principle: none\n", "ERROR: " + kCannotJudge + "\n"},
       {"payments of nothing: the search's end",
        {"--principle", "1", "--interest", "0", "--term", "1e308", "--income", "3000", "--max-principle"},
-       "Total: 0\nPayment: 0\nYou can afford this loan.\nShare of income: 0.00 %\nMax principle: 90071992547409.92\n", ""},
+       "Total: 0\nPayment: 0\nYou can afford this loan.\nShare of income: 0.00 %\nHeadroom: 1080.00\nMax principle: 90071992547409.92\n", ""},
   };
   for (const ScenarioCase& c : cases) ExpectScenario(c);
 
@@ -1439,8 +1447,8 @@ TEST(QuelborCalc, MaxPrincipleIsTheLastAffordableCent) {
       kLoanHeader + ",visa\n1," + kLoanRow + ",50\n2,10000,8,0,3000,\n3,10000,8,5,3000,2000\n",
       kLoanHeader + ",visa,total,payment,verdict,warnings,max_principle\n"
       "1,10000,8,5,3000,50,50,202.76,You can afford this loan.,,50798.23\n"
-      "2,10000,8,0,3000,,0,+INF,,\"" + kCannotJudge + "\",none\n"
-      "3,10000,8,5,3000,2000,2000,202.76,You can NOT afford this loan,,none\n",
+      "2,10000,8,0,3000,,0,+INF,,\"" + kCannotJudge + "\",\n"
+      "3,10000,8,5,3000,2000,2000,202.76,You can NOT afford this loan,,\n",
       "", 0};
   SCOPED_TRACE(batch.name);
   const Outcome outcome = RunCalc({"--csv", "--max-principle"}, batch.in);
@@ -1469,17 +1477,17 @@ TEST(QuelborCalc, JsonScenarioIsOneObject) {
   // Warnings are in the object, so standard error stays empty.
   const ScenarioCase cases[] = {
       {"the first example", first,
-       "{\"total\":250,\"payment\":202.76,\"verdict\":\"You can afford this loan.\",\"warnings\":[],\"share_percent\":15.09}\n", ""},
+       "{\"total\":250,\"payment\":202.76,\"verdict\":\"You can afford this loan.\",\"warnings\":[],\"share_percent\":15.09,\"headroom\":627.24}\n", ""},
       {"with max_principle", firstWithMax,
        "{\"total\":250,\"payment\":202.76,\"verdict\":\"You can afford this loan.\",\"warnings\":[],"
-       "\"max_principle\":40934.54,\"share_percent\":15.09}\n", ""},
+       "\"max_principle\":40934.54,\"share_percent\":15.09,\"headroom\":627.24}\n", ""},
       {"all blank: the warnings in order", {"--json"},
        "{\"total\":0,\"payment\":0.08,\"verdict\":\"You can afford this loan.\",\"warnings\":" +
-           kAllFourJson + ",\"share_percent\":8.00}\n", ""},
+           kAllFourJson + ",\"share_percent\":8.00,\"headroom\":0.27}\n", ""},
       {"no verdict and no principal: nulls",
        {"--principle", "10000", "--interest", "8", "--term", "-5", "--income", "3000", "--json", "--max-principle"},
        "{\"total\":0,\"payment\":136.1,\"verdict\":null,\"warnings\":[\"" + kCannotJudge +
-           "\"],\"max_principle\":null,\"share_percent\":null}\n", ""},
+           "\"],\"max_principle\":null,\"share_percent\":null,\"headroom\":null}\n", ""},
   };
   for (const ScenarioCase& c : cases) ExpectScenario(c);
 }
@@ -1629,7 +1637,7 @@ TEST(QuelborCalc, ScheduleListsEveryPaymentOfOneScenario) {
   const Outcome table = RunCalc(args);
   EXPECT_EQ(table.status, 0);
   EXPECT_EQ(table.err, "");
-  EXPECT_NE(table.out.find("Share of income: 15.09 %\nTotal paid: 12165.92\nTotal interest: 2165.92\n\n"
+  EXPECT_NE(table.out.find("Share of income: 15.09 %\nHeadroom: 627.24\nTotal paid: 12165.92\nTotal interest: 2165.92\n\n"
                            "No.  Payment  Interest  Principal  Balance\n"
                            "  1   202.76     66.67     136.09  9863.91\n"),
             std::string::npos)
@@ -1665,7 +1673,7 @@ TEST(QuelborCalc, ScheduleListsEveryPaymentOfOneScenario) {
       {{"--csv", "--schedule"}, 2,
        "quelbor-calc: --schedule lists the payments of one scenario, not of a --csv batch (see --help)\n"},
       {{"--principle", "1", "--schedule=html"}, 2,
-       "quelbor-calc: --schedule takes csv or nothing, and no csv beside --json (see --help)\n"},
+       "quelbor-calc: --schedule takes csv, yearly or nothing, and no csv beside --json (see --help)\n"},
   };
   for (const auto& r : refusals) {
     const Outcome outcome = RunCalc(r.args);
@@ -1676,8 +1684,8 @@ TEST(QuelborCalc, ScheduleListsEveryPaymentOfOneScenario) {
                                        "--schedule", "--json"});
   EXPECT_EQ(refusedJson.status, 4);
   EXPECT_NE(refusedJson.out.find(R"("warnings":["No schedule: the term does not make a whole number of monthly )"
-                                 R"(payments"],"share_percent":40.94,"total_paid":null,"total_interest":null,)"
-                                 R"("schedule":null})"),
+                                 R"(payments"],"share_percent":40.94,"headroom":-148.08,"total_paid":null,)"
+                                 R"("total_interest":null,"notes":[],"schedule":null})"),
             std::string::npos)
       << refusedJson.out;
 }
@@ -1686,23 +1694,23 @@ TEST(QuelborCalc, TotalsAddTheShareAndTotalsToEachBatchRow) {
   const Outcome outcome = RunCalc({"--csv", "--totals"}, kLoanHeader + "\n1," + kLoanRow + "\n2,10000,8,0.7,3000\n"
                                                          "3,10000,8,0,3000\n");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, kLoanHeader + ",total,payment,verdict,warnings,share_percent,total_paid,total_interest\n"
-                         "1,10000,8,5,3000,0,202.76,You can afford this loan.,,6.76,12165.92,2165.92\n"
+  EXPECT_EQ(outcome.out, kLoanHeader + ",total,payment,verdict,warnings,share_percent,headroom,total_paid,total_interest\n"
+                         "1,10000,8,5,3000,0,202.76,You can afford this loan.,,6.76,877.24,12165.92,2165.92\n"
                          "2,10000,8,0.7,3000,0,1228.08,You can NOT afford this loan,No totals paid: the term does "
-                         "not make a whole number of monthly payments,40.94,,\n"
-                         "3,10000,8,0,3000,0,+INF,,\"" + kCannotJudge + "\",,,\n");
+                         "not make a whole number of monthly payments,40.94,-148.08,,\n"
+                         "3,10000,8,0,3000,0,+INF,,\"" + kCannotJudge + "\",,,,\n");
   const Outcome json = RunCalc({"--csv", "--json", "--totals"}, kLoanHeader + "\n1," + kLoanRow + "\n2,10000,8,0.7,3000\n");
   EXPECT_EQ(json.out, R"({"id":"1","principle":"10000","interest":"8","term":"5","income":"3000","total":0,)"
                       R"("payment":202.76,"verdict":"You can afford this loan.","warnings":[],"share_percent":6.76,)"
-                      R"("total_paid":12165.92,"total_interest":2165.92})" "\n"
+                      R"("headroom":877.24,"total_paid":12165.92,"total_interest":2165.92})" "\n"
                       R"({"id":"2","principle":"10000","interest":"8","term":"0.7","income":"3000","total":0,)"
                       R"("payment":1228.08,"verdict":"You can NOT afford this loan","warnings":["No totals paid: )"
                       R"(the term does not make a whole number of monthly payments"],"share_percent":40.94,)"
-                      R"("total_paid":null,"total_interest":null})" "\n");
+                      R"("headroom":-148.08,"total_paid":null,"total_interest":null})" "\n");
   const Outcome scenario = RunCalc({"--principle", "10000", "--interest", "8", "--term", "5", "--income", "3000",
                                     "--totals"});
   EXPECT_EQ(scenario.out, "Total: 0\nPayment: 202.76\nYou can afford this loan.\nShare of income: 6.76 %\n"
-                          "Total paid: 12165.92\nTotal interest: 2165.92\n");
+                          "Headroom: 877.24\nTotal paid: 12165.92\nTotal interest: 2165.92\n");
 }
 
 // Every figure of the JSON is the number its text shows, read as strtod
@@ -1778,3 +1786,91 @@ TEST(QuelborCalc, JsonFiguresAreTheNumbersTheTextShows) {
     EXPECT_EQ(line["warnings"], object["warnings"]);
   }
 }
+
+namespace {
+
+// Cells read in part are noted on standard error, the first ten in input
+// order and then how many more, the same at every thread count and block;
+// the output is what it was.
+TEST(QuelborCalc, BatchNotesCellsReadInPart) {
+  std::string in = kLoanHeader + "\n1,\"10,000\",8,5,3000\n2,$5,8,5,3000\n3,12abc,8,5,3000\n";
+  for (int i = 4; i < 16; ++i) in += std::to_string(i) + ",1000,8%,5,3000\n";
+  const std::string readAs = " (--strict refuses such a text)\n";
+  std::string err = "quelbor-calc: note: line 2: principle \"10,000\" was read as 10: a text is read as the number it "
+                    "begins with" + readAs +
+                    "quelbor-calc: note: line 3: principle \"$5\" was read as 0: a text is read as the number it "
+                    "begins with" + readAs +
+                    "quelbor-calc: note: line 4: principle \"12abc\" was read as 12: a text is read as the number it "
+                    "begins with" + readAs;
+  for (int line = 5; line < 12; ++line) {
+    err += "quelbor-calc: note: line " + std::to_string(line) +
+           ": interest \"8%\" was read as 8: a text is read as the number it begins with" + readAs;
+  }
+  err += "quelbor-calc: note: 5 more cells were read in part\n";
+  const Outcome one = RunCalc({"--csv", "--jobs", "1"}, in);
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.err, err);
+  EXPECT_NE(one.out.find("1,\"10,000\",8,5,3000,0,0.2,You can afford this loan.,\n"), std::string::npos) << one.out;
+  for (const char* block : {"16", "64", "1M"}) {
+    SCOPED_TRACE(block);
+    const Outcome eight = RunCalc({"--csv", "--jobs", "8", "--block-size", block}, in);
+    EXPECT_EQ(eight.out, one.out);
+    EXPECT_EQ(eight.err, err);
+  }
+  // --strict refuses them instead, without a note.
+  EXPECT_EQ(RunCalc({"--csv", "--strict"}, in).err, "");
+}
+
+// The schedule's new options: each row's month, the payoff month, the
+// interest an extra payment saves, the years, the notes and what is refused.
+TEST(QuelborCalc, ScheduleTakesExtraPaymentsMonthsAndYears) {
+  const std::vector<std::string> loan = {"--principle", "10000", "--interest", "8", "--term", "5", "--income", "3000"};
+  const auto with = [&loan](std::vector<std::string> more) {
+    std::vector<std::string> args = loan;
+    args.insert(args.end(), more.begin(), more.end());
+    return RunCalc(args);
+  };
+  const Outcome months = with({"--schedule=csv", "--start", "2027-02"});
+  EXPECT_EQ(months.out.substr(0, months.out.find('\n', 60) + 1),
+            "number,month,payment,interest,principal,balance\n1,2027-02,202.76,66.67,136.09,9863.91\n");
+  EXPECT_NE(months.out.find("\n60,2032-01,203.08,1.34,201.74,0.00\n"), std::string::npos);
+  EXPECT_NE(with({"--totals", "--start", "2027-02"}).out.find("Paid off: 2032-01\n"), std::string::npos);
+  const Outcome extra = with({"--totals", "--extra", "100"});
+  EXPECT_NE(extra.out.find("Total interest: 1332.88\nInterest saved: 833.04\nMonths sooner: 22\n"), std::string::npos)
+      << extra.out;
+  const Outcome years = with({"--schedule=yearly"});
+  EXPECT_NE(years.out.find("Year     Paid  Interest  Principal  Balance\n   1  2433.12    738.79    1694.33  8305.67\n"),
+            std::string::npos)
+      << years.out;
+  const Outcome json = with({"--schedule=yearly", "--json", "--extra", "50", "--start", "2027-02"});
+  EXPECT_NE(json.out.find(R"("interest_saved":518.23,"months_sooner":13,"paid_off":"2030-12","notes":[],"years":[)"
+                          R"({"year":2027,"paid":2780.36,)"),
+            std::string::npos)
+      << json.out;
+  // The balloon: 1199 payments of 10.00 repay nothing.
+  const Outcome balloon =
+      RunCalc({"--principle", "1000", "--interest", "12", "--term", "100", "--income", "3000", "--totals"});
+  EXPECT_EQ(balloon.err, "quelbor-calc: note: The last payment, 1010.00, is more than twice the regular one, 10.00: "
+                         "a balloon, as the regular payments repay little of the principal\n");
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } refused[] = {
+      {{"--schedule=csv", "--totals"}, "quelbor-calc: --schedule=csv writes the payments alone; for --totals and the "
+                                       "payments together use --schedule, or --schedule --json (see --help)\n"},
+      {{"--extra", "100"}, "quelbor-calc: --extra changes only the schedule and its totals: add --totals or "
+                           "--schedule (see --help)\n"},
+      {{"--totals", "--extra", "-5"}, "quelbor-calc: --extra takes an amount of 0 or more as a field does, a plain "
+                                      "decimal number of at most 9 characters such as 150 or 99.50, not \"-5\" (see "
+                                      "--help)\n"},
+      {{"--totals", "--start", "2027-13"}, "quelbor-calc: --start takes the month of the first payment as YYYY-MM, "
+                                           "from 0001-01 to 9999-12, such as 2027-02, not \"2027-13\" (see --help)\n"},
+  };
+  for (const auto& c : refused) {
+    const Outcome outcome = with(c.args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, c.err);
+  }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calculation.h"
@@ -63,9 +64,21 @@ quelbor::LoanReport scheduleReport;
 const char* scheduleRefusal = "";
 std::string rowText;
 
+// A field's text as the page left it, up to its zero or the buffer's end.
+std::string_view TextOf(Field field) {
+  const char* text = fields.Buffer(static_cast<int>(field));
+  const void* zero = std::memchr(text, '\0', QUELBOR_WEB_FIELD_CAPACITY);
+  return {text, zero != nullptr ? static_cast<size_t>(static_cast<const char*>(zero) - text)
+                                : static_cast<size_t>(QUELBOR_WEB_FIELD_CAPACITY)};
+}
+
 // The report's `part` of the last run; before the first, every text is empty.
 const quelbor::LoanReport& Report(quelbor::LoanReport& report, unsigned part) {
-  if (calculated) quelbor::ReportLoan(lastInputs, part, report);
+  if (!calculated) return report;
+  quelbor::ReportRequest request;
+  request.parts = part;
+  request.exact = quelbor::ExactLoanOf(TextOf(Field::Principle), TextOf(Field::Interest));
+  quelbor::ReportLoan(lastInputs, request, report);
   return report;
 }
 

@@ -31,8 +31,10 @@ async function Main() {
 
   let mismatches = 0;
   rows.forEach((row, index) => {
-    // total, payment, verdict, warnings, max_principle, share_percent, total_paid, total_interest
-    const expected = native[index + 1].slice(-8);
+    // total, payment, verdict, warnings, max_principle, share_percent, total_paid, total_interest; the
+    // batch's headroom after share_percent is no figure the module gives yet
+    const expected = native[index + 1].slice(-9);
+    expected.splice(6, 1);
     const texts = Object.fromEntries(module.inputs.map((f) => [f.column, Buffer.from(row[columnOf[f.column]], 'latin1')]));
     const got = Calculate(module, texts);
     const share = ReadText(module, module._quelbor_web_share());
@@ -41,7 +43,7 @@ async function Main() {
     const refusal = ReadText(module, module._quelbor_web_schedule_refusal());
     // --totals names a refused schedule beside a verdict among the warnings.
     const warnings = share !== '' && refusal !== '' ? [...got.warnings, 'No totals paid: ' + refusal] : got.warnings;
-    const actual = [got.total, got.payment, got.verdict, warnings.join('|'), maxPrinciple === '' ? 'none' : maxPrinciple,
+    const actual = [got.total, got.payment, got.verdict, warnings.join('|'), maxPrinciple,
                     share, ReadText(module, module._quelbor_web_total_paid()),
                     ReadText(module, module._quelbor_web_total_interest())];
     if (actual.every((text, i) => text === expected[i])) return;
