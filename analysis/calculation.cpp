@@ -120,11 +120,24 @@ const FieldRead& ReadingOf(Field field) noexcept {
 
 LoanTerms TermsOf(double interestnum, double termnum) noexcept { return TermsInline(interestnum, termnum); }
 
+#ifdef __EMSCRIPTEN__
+// The page's module carries the figures' code once, not a second copy made
+// into ComputeFigures(in): 13 kB of a page that a phone waits for, where
+// the terms through memory cost nothing beside the software extended type.
+[[gnu::noinline]] LoanFigures ComputeFigures(const LoanInputs& in, const LoanTerms& terms) noexcept {
+  return FiguresInline(in, terms);
+}
+
+LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
+  return ComputeFigures(in, TermsInline(in.interestnum, in.termnum));
+}
+#else
 LoanFigures ComputeFigures(const LoanInputs& in) noexcept {
   return FiguresInline(in, TermsInline(in.interestnum, in.termnum));
 }
 
 LoanFigures ComputeFigures(const LoanInputs& in, const LoanTerms& terms) noexcept { return FiguresInline(in, terms); }
+#endif
 
 Extended MonthlyRate(double interestnum) noexcept { return Extended{interestnum} / 100 / 12; }
 

@@ -15,12 +15,7 @@ std::size_t FormatCents(std::uint64_t cents, char* out) noexcept {
     reversed[count++] = static_cast<char>('0' + cents % 10);
     cents /= 10;
   } while (cents != 0 || count < 3);
-  std::size_t length = 0;
-  while (count > 0) {
-    if (count == 2) out[length++] = '.';
-    out[length++] = reversed[--count];
-  }
-  out[length] = '\0';
+  const std::size_t length = WriteReversedCents(reversed, count, out);
   assert(length < kCentsTextSize);
   return length;
 }

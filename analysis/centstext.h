@@ -11,6 +11,19 @@
 namespace quelbor {
 inline namespace QUELBOR_EXTENDED_NAMESPACE {
 
+// Writes the `count` digits of `reversed` (the least significant first, at
+// least three) in their order with the point before the last two, and a
+// terminating zero; returns the length written.
+inline std::size_t WriteReversedCents(const char* reversed, std::size_t count, char* out) noexcept {
+  std::size_t length = 0;
+  while (count > 0) {
+    if (count == 2) out[length++] = '.';
+    out[length++] = reversed[--count];
+  }
+  out[length] = '\0';
+  return length;
+}
+
 // Writes `cents` as a plain decimal with two decimals and no exponent
 // (0 -> "0.00", 123456 -> "1234.56") and a terminating zero; `out` must hold
 // kCentsTextSize bytes. Returns the length written. Never throws.

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 #include "maxprinciple.h"
@@ -38,6 +38,56 @@ std::uint64_t HundredthsOfPercent(double magnitude) noexcept {
   return whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
 }
 
+// The same for a magnitude of 2^40 or more, whose hundredths of a per cent
+// may need up to 1038 bits: in 32-bit limbs, written 9 digits at a time.
+// printf's "%.4f" gives the same digits, but its machinery is most of 8 kB
+// of the page's module.
+std::size_t FormatLargeShare(double magnitude, bool negative, char* out) noexcept {
+  assert(magnitude >= 0x1p40 && magnitude <= std::numeric_limits<double>::max());
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52);
+  const std::uint64_t significand = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  // magnitude = significand 2^-shift, with shift <= 12 from 2^40 up.
+  const int shift = 1075 - biased;
+  unsigned __int128 scaled = static_cast<unsigned __int128>(significand) * 10000;  // below 2^67
+  if (shift > 0) {
+    const unsigned __int128 whole = scaled >> shift;
+    const unsigned __int128 rest = scaled - (whole << shift);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    scaled = whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
+  }
+  // scaled 2^left in limbs, least significant first: at most 67 + 971 bits.
+  constexpr int kLimbs = 34;
+  std::uint32_t limbs[kLimbs] = {};
+  const int left = shift < 0 ? -shift : 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::uint64_t part = static_cast<std::uint64_t>(static_cast<std::uint32_t>(scaled >> (32 * i))) << (left % 32);
+    limbs[i + left / 32] |= static_cast<std::uint32_t>(part);
+    limbs[i + left / 32 + 1] |= static_cast<std::uint32_t>(part >> 32);
+  }
+  char reversed[kShareTextSize];
+  std::size_t count = 0;
+  int top = kLimbs;
+  while (limbs[top - 1] == 0) --top;
+  do {
+    std::uint64_t rest = 0;
+    for (int i = top; i-- > 0;) {
+      const std::uint64_t part = rest << 32 | limbs[i];
+      limbs[i] = static_cast<std::uint32_t>(part / 1000000000);
+      rest = part % 1000000000;
+    }
+    while (top > 0 && limbs[top - 1] == 0) --top;
+    for (int digit = 0; digit < 9; ++digit, rest /= 10) reversed[count++] = static_cast<char>('0' + rest % 10);
+  } while (top > 0);
+  while (reversed[count - 1] == '0') --count;  // the number is at least 2^40 * 10^4
+  std::size_t length = 0;
+  if (negative) out[length++] = '-';
+  length += WriteReversedCents(reversed, count, out + length);
+  assert(length < kShareTextSize);
+  return length;
+}
+
 }  // namespace
 
 std::size_t FormatSharePercent(double percentnum, char* out) noexcept {
@@ -57,38 +107,7 @@ std::size_t FormatSharePercent(double percentnum, char* out) noexcept {
     out[length] = '\0';
     return length;
   }
-  // printf rounds the exact binary value to 4 decimals of the fraction,
-  // which are the 2 decimals of the percentage: "0.1509" -> "15.09".
-  char fraction[kShareTextSize];
-  const int written = std::snprintf(fraction, sizeof fraction, "%.4f", percentnum);
-  if (written < 6 || static_cast<std::size_t>(written) >= sizeof fraction) return 0;
-  const char* digits = fraction;
-  const bool negative = *digits == '-';
-  if (negative) ++digits;
-  // Whatever the locale's decimal point, it stands just before the last 4 digits.
-  const char* point = fraction + written - 5;
-  std::size_t length = 0;
-  if (negative) out[length++] = '-';
-  const std::size_t integerStart = length;
-  for (const char* c = digits; c < point; ++c) {
-    if (length == integerStart && *c == '0') continue;  // 0.1509: no leading zero
-    out[length++] = *c;
-  }
-  for (int i = 1; i <= 2; ++i) {
-    if (length == integerStart && point[i] == '0') continue;
-    out[length++] = point[i];
-  }
-  if (length == integerStart) out[length++] = '0';
-  out[length++] = '.';
-  out[length++] = point[3];
-  out[length++] = point[4];
-  out[length] = '\0';
-  // -0.00001 rounds to zero: no sign before "0.00".
-  if (negative && std::strcmp(out, "-0.00") == 0) {
-    std::memmove(out, out + 1, 5);
-    --length;
-  }
-  return length;
+  return FormatLargeShare(std::fabs(percentnum), percentnum < 0, out);
 }
 
 void ReportLoan(const LoanInputs& in, const LoanFigures& figures, const LoanTerms& terms,

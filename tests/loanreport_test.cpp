@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -78,6 +79,38 @@ TEST(FormatSharePercent, MatchesPrintfOfTheScaledShare) {
     std::snprintf(expected, sizeof expected, "%.2Lf", static_cast<long double>(percentnum) * 100);
     if (std::string(expected) == "-0.00") std::snprintf(expected, sizeof expected, "0.00");
     ASSERT_EQ(Share(percentnum), expected) << std::hexfloat << percentnum;
+  }
+}
+
+// Against printf's "%.4f" of the share itself, its point moved two places,
+// at every magnitude: from 2^40 up the digits are written by the report's
+// own wide integers.
+TEST(FormatSharePercent, MatchesPrintfAtEveryMagnitude) {
+  const auto expected = [](double percentnum) {
+    char printed[400];
+    std::snprintf(printed, sizeof printed, "%.4f", percentnum);
+    std::string digits;
+    for (const char* c = printed; *c != '\0'; ++c) {
+      if (*c >= '0' && *c <= '9' && !(digits.empty() && *c == '0')) digits += *c;
+    }
+    digits.insert(0, digits.size() < 3 ? 3 - digits.size() : 0, '0');
+    digits.insert(digits.size() - 2, ".");
+    return (percentnum < 0 && digits != "0.00" ? "-" : "") + digits;
+  };
+  std::mt19937_64 random(40);
+  std::vector<double> shares = {0x1p40, -0x1p40, 0x1.fffffffffffffp39, 0x1p52 + 0.5, 0x1p53, 0x1.0000000000001p40,
+                                0x1.0000000000001p52, 1e300, std::numeric_limits<double>::max(),
+                                -std::numeric_limits<double>::max()};
+  for (int i = 0; i < 20000; ++i) {
+    // Every exponent from 2^-60 to the largest, every significand.
+    const std::uint64_t bits = (random() & ((std::uint64_t{1} << 52) - 1)) |
+                               (963 + random() % 1084) << 52 | (random() & 1) << 63;
+    double percentnum;
+    std::memcpy(&percentnum, &bits, sizeof percentnum);
+    shares.push_back(percentnum);
+  }
+  for (const double percentnum : shares) {
+    ASSERT_EQ(Share(percentnum), expected(percentnum)) << std::hexfloat << percentnum;
   }
 }
 

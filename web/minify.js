@@ -1,5 +1,6 @@
-// Writes a page script without its comments and blanks, with short local
-// names: the page's weight is what a phone waits for. Run by node at build time.
+// Writes a script of the page, its own or the module's, without its comments
+// and blanks, with short local names: the page's weight is what a phone waits
+// for. Run by node at build time.
 // Usage: node minify.js INPUT OUTPUT
 'use strict';
 

@@ -15,8 +15,8 @@ namespace {
 using quelbor::Field;
 
 struct Step {
-  int field;  // a Field number, or QUELBOR_WEB_WARNING
-  std::string text;
+  int field;           // a Field number, or QUELBOR_WEB_WARNING
+  std::size_t offset;  // of its text in the run's texts
 };
 
 bool InRange(int field) { return field >= 0 && field < quelbor::kFieldCount; }
@@ -24,12 +24,17 @@ bool InRange(int field) { return field >= 0 && field < quelbor::kFieldCount; }
 bool IsInput(int field) { return InRange(field) && quelbor::kFields[field].input; }
 
 // The page gets the warnings as steps rather than boxes: it shows each one and
-// writes the steps after it only once the user has closed it.
+// writes the steps after it only once the user has closed it. The steps and
+// their texts keep their room from run to run, so that a run allocates nothing.
 class RecordedFields : public quelbor::FieldOperations {
  public:
   char* Buffer(int field) { return inputs_[field]; }
   const std::vector<Step>& Steps() const { return steps_; }
-  void Begin() { steps_.clear(); }
+  const char* TextOf(const Step& step) const { return texts_.data() + step.offset; }
+  void Begin() {
+    steps_.clear();
+    texts_.clear();
+  }
 
   void Read(Field field, char* buffer, int count) override {
     if (count <= 0) return;
@@ -42,14 +47,18 @@ class RecordedFields : public quelbor::FieldOperations {
     std::memcpy(buffer, text, kept);
     buffer[kept] = '\0';
   }
-  void Write(Field field, const char* text) override {
-    steps_.push_back({static_cast<int>(field), text});
-  }
-  void Warn(const char* text) override { steps_.push_back({QUELBOR_WEB_WARNING, text}); }
+  void Write(Field field, const char* text) override { Record(static_cast<int>(field), text); }
+  void Warn(const char* text) override { Record(QUELBOR_WEB_WARNING, text); }
 
  private:
+  void Record(int field, const char* text) {
+    steps_.push_back({field, texts_.size()});
+    texts_.append(text, std::strlen(text) + 1);  // with its zero
+  }
+
   char inputs_[quelbor::kFieldCount][QUELBOR_WEB_FIELD_CAPACITY] = {};
   std::vector<Step> steps_;
+  std::string texts_;
 };
 
 RecordedFields fields;
@@ -116,7 +125,7 @@ extern "C" int quelbor_web_step_field(int step) {
 
 extern "C" const char* quelbor_web_step_text(int step) {
   const Step* found = StepAt(step);
-  return found != nullptr ? found->text.c_str() : "";
+  return found != nullptr ? fields.TextOf(*found) : "";
 }
 
 extern "C" const char* quelbor_web_share(void) { return Report(shareReport, quelbor::kReportShare).share; }
