@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "powersoften.h"
 
@@ -195,6 +197,23 @@ template <bool kBounded>
   std::int64_t reached;
   return ScanNumber<true>(text, text + space, rest < kScanLimit ? static_cast<std::int64_t>(rest) : kScanLimit,
                           reached);
+}
+
+// Whether `text` is one decimal number and nothing more, as a strict reader
+// takes a field's text: white space before the number is the scan's own,
+// after it is text the scan ignores; "+INF" and "-NAN" are words, not decimal
+// numbers; an exponent out of range is a number; an exponent letter needs
+// digits after it, where the scan reads "1e" as 1. Never throws.
+inline bool IsOneDecimalNumber(std::string_view text) noexcept {
+  if (std::memchr(text.data(), '\0', text.size()) != nullptr) return false;
+  const DecimalScan scan = ScanDecimal(text.data(), text.size());
+  if (scan.outcome == ScanOutcome::kNoNumber || scan.outcome == ScanOutcome::kInfinity ||
+      scan.outcome == ScanOutcome::kNaN || scan.end != text.data() + text.size()) {
+    return false;
+  }
+  const bool exponent = std::memchr(text.data(), 'e', text.size()) != nullptr ||
+                        std::memchr(text.data(), 'E', text.size()) != nullptr;
+  return !exponent || IsDigit(text.back());
 }
 
 }  // namespace quelbor

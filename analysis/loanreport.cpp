@@ -42,7 +42,7 @@ std::uint64_t HundredthsOfPercent(double magnitude) noexcept {
 // may need up to 1038 bits: in 32-bit limbs, written 9 digits at a time.
 // printf's "%.4f" gives the same digits, but its machinery is most of 8 kB
 // of the page's module.
-std::size_t FormatLargeShare(double magnitude, bool negative, char* out) noexcept {
+[[gnu::noinline, gnu::cold]] std::size_t FormatLargeShare(double magnitude, bool negative, char* out) noexcept {
   assert(magnitude >= 0x1p40 && magnitude <= std::numeric_limits<double>::max());
   std::uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);

@@ -10,37 +10,13 @@
 
 namespace quelbor {
 
-namespace {
-
-bool IsOneDecimalNumber(std::string_view text) noexcept {
-  char buffer[kCountedChars + 1];
-  if (text.size() > static_cast<std::size_t>(kCountedChars) || std::memchr(text.data(), '\0', text.size()) != nullptr) {
-    return false;
-  }
-  std::memcpy(buffer, text.data(), text.size());
-  buffer[text.size()] = '\0';
-  const DecimalScan scan = ScanDecimal(buffer);
-  if (scan.outcome == ScanOutcome::kNoNumber || scan.outcome == ScanOutcome::kInfinity ||
-      scan.outcome == ScanOutcome::kNaN || scan.end != buffer + text.size()) {
-    return false;
-  }
-  // The scan takes a dangling exponent letter or sign ("1e", "2E+") as part
-  // of the number; the grammar needs digits after it, and an exponent is
-  // what such a number ends with.
-  const bool exponent = std::memchr(buffer, 'e', text.size()) != nullptr ||
-                        std::memchr(buffer, 'E', text.size()) != nullptr;
-  return !exponent || IsDigit(text.back());
-}
-
-}  // namespace
-
 std::string StrictRefusal(std::string_view name, std::string_view text, std::size_t length) {
   if (length == 0) return {};
   // Characters, as the dialog counts a field's: a kept start that is cut
   // holds kQuotedChars of them, more than count.
   assert(text.size() == length || text.size() >= kQuotedBytes);
   const bool tooLong = text.size() < length || CharacterCount(text) > static_cast<std::size_t>(kCountedChars);
-  if (!tooLong && IsOneDecimalNumber(text)) return {};
+  if (!tooLong && text.size() <= static_cast<std::size_t>(kCountedChars) && IsOneDecimalNumber(text)) return {};
   std::string reason(name);
   reason += ": ";
   reason += MessageQuote(text, length);

@@ -1,6 +1,7 @@
 // Below the dialog, the loan of the last Calculate in numbers: the share of
-// income, the largest affordable principal, the totals, a chart and the
-// schedule, to download as CSV; and the address, whose fragment holds the
+// income, the headroom, the largest affordable principal, the totals, a
+// chart and the schedule, to download as CSV, with an extra payment, a
+// first month and a view by year of its own; and the address, whose fragment holds the
 // typed texts of the last Calculate, so that opening it answers the same
 // loan. Nothing leaves the page.
 'use strict';
@@ -24,7 +25,18 @@
   const rowsBody = document.getElementById('loan-rows');
   const link = document.getElementById('loan-link');
   const copied = document.getElementById('loan-copied');
+  const extraInput = document.getElementById('loan-extra');
+  const startInput = document.getElementById('loan-start');
+  const yearlyInput = document.getElementById('loan-yearly');
+  const head = document.getElementById('loan-head');
+  // The table's headings for the module's column names.
+  const kHeadings = { number: 'No.', month: 'Month', payment: 'Payment', interest: 'Interest', principal: 'Principal',
+                      balance: 'Balance', year: 'Year', paid: 'Paid' };
+  const kOptionExtra = 0;
+  const kOptionStart = 1;
   let scheduleCsv = '';
+  let lastModule = null;
+  let figures = '';  // the announcement's part that the schedule's options do not change
 
   function ReadText(module, address) {
     let text = '';
@@ -59,17 +71,19 @@
     return element;
   }
 
-  function DrawChart(rows) {
+  // The rows by month or by year, their columns found by name.
+  function DrawChart(rows, keys) {
     plot.replaceChildren();
+    const [interestAt, principalAt, balanceAt] = ['interest', 'principal', 'balance'].map((key) => keys.indexOf(key));
     let interestPaid = 0;
     const balance = [];
     const interest = [];
     for (const row of rows) {
-      interestPaid += Math.round(Number(row[2]) * 100);
-      balance.push(Number(row[4]));
+      interestPaid += Math.round(Number(row[interestAt]) * 100);
+      balance.push(Number(row[balanceAt]));
       interest.push(interestPaid / 100);
     }
-    const values = [0, Number(rows[0][4]) + Number(rows[0][3]), ...balance, ...interest];
+    const values = [0, Number(rows[0][balanceAt]) + Number(rows[0][principalAt]), ...balance, ...interest];
     const top = Math.max(...values);
     const bottom = Math.min(...values);
     const span = top - bottom || 1;
@@ -86,9 +100,9 @@
       SvgElement('text', { class: 'label', x: kMargin.left - 6, y: Y(top) + 4, 'text-anchor': 'end' },
                  Grouped(top.toFixed(2))),
       SvgElement('text', { class: 'label', x: kMargin.left - 6, y: Y(0) + 4, 'text-anchor': 'end' }, '0'),
-      SvgElement('text', { class: 'label', x: X(0), y: kChartHeight - 8 }, '1'),
+      SvgElement('text', { class: 'label', x: X(0), y: kChartHeight - 8 }, rows[0][0]),
       SvgElement('text', { class: 'label', x: X(rows.length - 1), y: kChartHeight - 8, 'text-anchor': 'end' },
-                 'payment ' + rows.length),
+                 (keys[0] === 'year' ? 'year ' : 'payment ') + rows[rows.length - 1][0]),
       SvgElement('polyline', { class: 'balance', points: Points(balance) }),
       SvgElement('polyline', { class: 'interest', points: Points(interest) }),
     );
@@ -100,7 +114,15 @@
 
   // --- The schedule table -----------------------------------------------------
 
-  function FillTable(rows) {
+  function FillTable(rows, keys) {
+    const headings = document.createElement('tr');
+    for (const key of keys) {
+      const cell = document.createElement('th');
+      cell.scope = 'col';
+      cell.textContent = kHeadings[key] ?? key;
+      headings.append(cell);
+    }
+    head.replaceChildren(headings);
     const fragment = document.createDocumentFragment();
     for (const row of rows) {
       const line = document.createElement('tr');
@@ -123,13 +145,7 @@
 
   // The rows as quelbor-calc --schedule=csv writes them: the module's column
   // names, then each row's texts, lines ending in LF.
-  function CsvOf(module, rows) {
-    const keys = [];
-    for (let column = 0; module._quelbor_web_schedule_column_key(column) !== 0; ++column) {
-      keys.push(ReadText(module, module._quelbor_web_schedule_column_key(column)));
-    }
-    return [keys, ...rows].map((row) => row.join(',') + '\n').join('');
-  }
+  const CsvOf = (keys, rows) => [keys, ...rows].map((row) => row.join(',') + '\n').join('');
 
   // The download reads its blob after the click returns: each one's address
   // is given up only when the next download replaces it.
@@ -143,45 +159,108 @@
 
   // --- The region after each Calculate ---------------------------------------
 
+  // A figure the run has none of reads "none", in the region as in the announcement.
+  const OrNone = (text) => (text === '' ? 'none' : Grouped(text));
+
+  // The headroom in words: how far the monthly debts could go up, or must come down.
+  function HeadroomWords(headroom) {
+    if (headroom === '') return 'No cut in the monthly debts would make this loan affordable.';
+    if (headroom.startsWith('-')) {
+      return 'The monthly debts would have to come down by ' + Grouped(headroom.slice(1)) +
+             ' for this loan to be affordable.';
+    }
+    return 'The monthly debts could go up by as much as ' + Grouped(headroom) + ' and this loan would still be affordable.';
+  }
+
+  // Text as the module takes it: a byte a character, as the dialog's fields.
+  function SetOption(module, option, text) {
+    const address = module._quelbor_web_option(option);
+    // One character past those a field counts, so that a longer text is refused, not cut.
+    const bytes = Array.from(text, (character) => (character.codePointAt(0) <= 0xff ? character.codePointAt(0) : 0xbf))
+      .slice(0, module._quelbor_web_counted_chars() + 1);
+    module.HEAPU8.set(bytes, address);
+    module.HEAPU8[address + bytes.length] = 0;
+  }
+
+  // The schedule with the region's options: its totals, what the extra saves,
+  // the payoff month, the notes, the chart and the table.
+  function ShowSchedule(module) {
+    SetOption(module, kOptionExtra, extraInput.value);
+    SetOption(module, kOptionStart, startInput.value);
+    const count = module._quelbor_web_schedule(yearlyInput.checked ? 1 : 0);
+    const paid = ReadText(module, module._quelbor_web_total_paid());
+    const interest = ReadText(module, module._quelbor_web_total_interest());
+    const saved = ReadText(module, module._quelbor_web_interest_saved());
+    const paidOff = ReadText(module, module._quelbor_web_paid_off());
+    const refusal = ReadText(module, module._quelbor_web_schedule_refusal());
+    const optionRefusal = ReadText(module, module._quelbor_web_option_refusal());
+    const notes = [];
+    for (let note = 0; module._quelbor_web_schedule_note(note) !== 0; ++note) {
+      notes.push(ReadText(module, module._quelbor_web_schedule_note(note)) + '.');
+    }
+    const keys = [];
+    for (let column = 0; module._quelbor_web_schedule_column_key(column) !== 0; ++column) {
+      keys.push(ReadText(module, module._quelbor_web_schedule_column_key(column)));
+    }
+    const rows = [];
+    for (let row = 0; row < count; ++row) rows.push(ReadText(module, module._quelbor_web_schedule_row(row)).split(' '));
+
+    const refusalText = refusal === '' ? '' : 'No schedule: ' + refusal + '.';
+    const sooner = String(module._quelbor_web_months_sooner());
+    Show('loan-paid', OrNone(paid));
+    Show('loan-interest', OrNone(interest));
+    Show('loan-saved', Grouped(saved));
+    Show('loan-sooner', sooner);
+    document.getElementById('loan-saved').parentElement.hidden = saved === '';
+    document.getElementById('loan-sooner').parentElement.hidden = saved === '';
+    Show('loan-paid-off', paidOff);
+    document.getElementById('loan-paid-off').parentElement.hidden = paidOff === '';
+    Show('loan-option-refusal', optionRefusal);
+    Show('loan-refusal', refusalText);
+    Show('loan-notes', notes.join(' '));
+    chartFigure.hidden = rows.length === 0;
+    scheduleBox.parentElement.hidden = rows.length === 0;
+    scheduleCsv = CsvOf(keys, rows);
+    if (rows.length > 0) {
+      DrawChart(rows, keys);
+      FillTable(rows, keys);
+      const what = yearlyInput.checked ? ' years' : ' payments';
+      Show('loan-chart-caption', 'Balance after each of the ' + rows.length + what + ' and interest paid so far. ' +
+                                 'The schedule of payments below lists every figure.');
+    }
+    announce.textContent = figures + ' Total paid ' + OrNone(paid) + ', total interest ' + OrNone(interest) + '.' +
+                           (saved === '' ? '' : ' Interest saved ' + Grouped(saved) + ', ' + sooner + ' months sooner.') +
+                           (paidOff === '' ? '' : ' Paid off ' + paidOff + '.') +
+                           [optionRefusal, refusalText, ...notes].map((text) => (text === '' ? '' : ' ' + text)).join('');
+  }
+
   function Update(module) {
     const share = ReadText(module, module._quelbor_web_share());
     if (share === '') {
       region.hidden = true;
       announce.textContent = '';
+      lastModule = null;
       return;
     }
+    lastModule = module;
     const maxPrinciple = ReadText(module, module._quelbor_web_max_principle());
-    const count = module._quelbor_web_schedule();
-    const paid = ReadText(module, module._quelbor_web_total_paid());
-    const interest = ReadText(module, module._quelbor_web_total_interest());
-    const refusal = ReadText(module, module._quelbor_web_schedule_refusal());
-    const rows = [];
-    for (let row = 0; row < count; ++row) rows.push(ReadText(module, module._quelbor_web_schedule_row(row)).split(' '));
-
-    // A figure the run has none of reads "none", in the region as in the announcement.
-    const OrNone = (text) => (text === '' ? 'none' : Grouped(text));
-    const refusalText = refusal === '' ? '' : 'No schedule: ' + refusal + '.';
+    const headroom = HeadroomWords(ReadText(module, module._quelbor_web_headroom()));
     Show('loan-share', Grouped(share) + ' %');
+    Show('loan-headroom', headroom);
     Show('loan-max', OrNone(maxPrinciple));
-    Show('loan-paid', OrNone(paid));
-    Show('loan-interest', OrNone(interest));
-    Show('loan-refusal', refusalText);
-    chartFigure.hidden = rows.length === 0;
-    scheduleBox.parentElement.hidden = rows.length === 0;
-    scheduleCsv = CsvOf(module, rows);
-    if (rows.length > 0) {
-      DrawChart(rows);
-      FillTable(rows);
-      Show('loan-chart-caption', 'Balance after each of the ' + rows.length + ' payments and interest paid so far. ' +
-                                 'The schedule of payments below lists every figure.');
-    }
+    figures = 'Share of income ' + Grouped(share) + ' %. ' + headroom + ' Largest affordable principal ' +
+              OrNone(maxPrinciple) + '.';
     region.hidden = false;
-    announce.textContent = 'Share of income ' + Grouped(share) + ' %. Largest affordable principal ' + OrNone(maxPrinciple) +
-                           '. Total paid ' + OrNone(paid) + ', total interest ' + OrNone(interest) + '.' +
-                           (refusalText === '' ? '' : ' ' + refusalText);
+    ShowSchedule(module);
   }
 
   dialog.addEventListener('calculated', (event) => Update(event.detail));
+  // The schedule's options change the region's schedule of the same loan, not the dialog's figures.
+  for (const option of [extraInput, startInput, yearlyInput]) {
+    option.addEventListener('change', () => {
+      if (lastModule !== null) ShowSchedule(lastModule);
+    });
+  }
 
   // --- The link to this loan -------------------------------------------------
 

@@ -55,30 +55,57 @@ const char* quelbor_web_step_text(int step);
 // where the run has no verdict.
 const char* quelbor_web_share(void);
 
+// The most the monthly debts could grow by with the loan still affordable,
+// in cents with two decimals ("627.24"); below 0 the cut that would make it
+// so; "" where the run has no verdict or no cut would.
+const char* quelbor_web_headroom(void);
+
 // The largest affordable principal with every other field as the run read
 // it, in whole cents with two decimals ("40934.54"), or "" where none is.
 const char* quelbor_web_max_principle(void);
 
-// Lists the schedule of the last run's loan and returns its number of
-// payments, or 0 where it has none, for the reason
-// quelbor_web_schedule_refusal gives.
-int quelbor_web_schedule(void);
+// The schedule's own options, which quelbor-calc takes as --extra and
+// --start: texts in buffers as the fields' are, blank for none.
+#define QUELBOR_WEB_OPTION_EXTRA 0  // paid on top of every monthly payment
+#define QUELBOR_WEB_OPTION_START 1  // the first payment's month, YYYY-MM
+#define QUELBOR_WEB_OPTION_COUNT 2
+char* quelbor_web_option(int option);
+
+// Lists the schedule of the last run's loan with the options, by month, or
+// by year where `yearly` is not 0, and returns its number of rows, or 0
+// where it has none, for the reason quelbor_web_schedule_refusal or, for
+// an option's text that is no value of it, quelbor_web_option_refusal gives.
+int quelbor_web_schedule(int yearly);
 
 // Why the last listed schedule is empty, or "".
 const char* quelbor_web_schedule_refusal(void);
+const char* quelbor_web_option_refusal(void);
 
 // The last listed schedule's total paid and total interest with two
 // decimals, or "" where it has none.
 const char* quelbor_web_total_paid(void);
 const char* quelbor_web_total_interest(void);
 
-// The name of schedule column `column` (from 0), as quelbor-calc's CSV
-// header gives it ("number", "payment", ...), or null out of range.
+// With an extra payment, the interest it saves ("" without one) and how many
+// months sooner the loan is paid; with a first month, the last payment's
+// month ("2030-03"), else "".
+const char* quelbor_web_interest_saved(void);
+int quelbor_web_months_sooner(void);
+const char* quelbor_web_paid_off(void);
+
+// Note `note` (from 0) on the last listed schedule, such as a balloon's, or
+// null past the last.
+const char* quelbor_web_schedule_note(int note);
+
+// The name of column `column` (from 0) of the last listed schedule, as
+// quelbor-calc's CSV header gives it ("number", "month" with a first month,
+// "payment", ...; "year", "paid", ... by year), or null out of range.
 const char* quelbor_web_schedule_column_key(int column);
 
-// Row `row` (from 0) of the last listed schedule as five texts separated by
-// spaces: number, payment, interest, principal repaid, balance after; "" out
-// of range.
+// Row `row` (from 0) of the last listed schedule as its columns' texts
+// separated by spaces: number, month with a first month, payment, interest,
+// principal repaid, balance after; by year, year, paid, interest, principal
+// repaid, balance at its end; "" out of range.
 const char* quelbor_web_schedule_row(int row);
 
 #ifdef __cplusplus

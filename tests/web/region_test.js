@@ -156,6 +156,129 @@ Case('the region says what quelbor-calc says, grouped, and its CSV is quelbor-ca
   }
 });
 
+// quelbor-calc's lines and rows for a loan with the schedule's options.
+function CalcWithOptions(inputs, extra, start) {
+  const args = [...CalcArgs(inputs), ...(extra === '' ? [] : ['--extra', extra]), ...(start === '' ? [] : ['--start', start])];
+  const run = (more) => {
+    try {
+      return execFileSync(calcPath, [...args, ...more], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+    } catch (error) {
+      assert.equal(error.status, 4, 'no schedule, and no other failure');
+      return error.stdout;
+    }
+  };
+  const lines = run(['--totals']).split('\n');
+  const value = (name) => lines.find((line) => line.startsWith(name + ': '))?.slice(name.length + 2) ?? '';
+  const table = (text) => text.split('\n\n')[1]?.trim().split('\n').slice(1).map((line) => line.trim().split(/\s+/)) ?? [];
+  const notes = execFileSync('sh', ['-c', '"$0" "$@" 2>&1 >/dev/null || true', calcPath, ...args, '--totals'],
+                             { encoding: 'utf8' }).split('\n').filter((line) => line.startsWith('quelbor-calc: note: '))
+    .map((line) => line.slice('quelbor-calc: note: '.length) + '.');
+  return { paid: value('Total paid'), interest: value('Total interest'), saved: value('Interest saved'),
+           sooner: value('Months sooner'), paidOff: value('Paid off'), headroom: value('Headroom'),
+           csv: run(['--schedule=csv']), months: table(run(['--schedule'])), years: table(run(['--schedule=yearly'])),
+           notes };
+}
+
+async function SetOptions(page, extra, start, yearly) {
+  await page.evaluate((texts) => {
+    for (const [id, value] of Object.entries(texts)) {
+      const input = document.getElementById(id);
+      if (input.type === 'checkbox') input.checked = value;
+      else input.value = value;
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+    }
+  }, { 'loan-extra': extra, 'loan-start': start, 'loan-yearly': yearly });
+}
+
+const OptionsSay = (page) => page.evaluate(() => {
+  const Text = (id) => document.getElementById(id).textContent;
+  return {
+    paid: Text('loan-paid'), interest: Text('loan-interest'), headroom: Text('loan-headroom'),
+    saved: document.getElementById('loan-saved').parentElement.hidden ? null : Text('loan-saved'),
+    sooner: document.getElementById('loan-sooner').parentElement.hidden ? null : Text('loan-sooner'),
+    paidOff: document.getElementById('loan-paid-off').parentElement.hidden ? null : Text('loan-paid-off'),
+    notes: Text('loan-notes'), refusal: Text('loan-option-refusal'),
+    head: Array.from(document.querySelectorAll('#loan-head th'), (th) => th.textContent),
+    rows: Array.from(document.querySelectorAll('#loan-rows tr'), (tr) => Array.from(tr.cells, (cell) => cell.textContent)),
+    points: Array.from(document.querySelectorAll('#loan-chart polyline'),
+                       (line) => line.getAttribute('points').trim().split(/\s+/).length),
+    chartShown: !document.getElementById('loan-chart-figure').hidden,
+    announced: document.getElementById('loan-announce').textContent,
+  };
+});
+
+// The region's own options change the schedule and its figures, never the
+// dialog's, and give what quelbor-calc gives with --extra, --start and
+// --schedule=yearly: the totals, the interest saved, the payoff month, the
+// headroom, the notes, each row and the CSV's bytes.
+Case('the extra payment, the first month and the years are quelbor-calc\'s', async (browser) => {
+  const loans = [
+    [kExamples[0], '100', '2027-02'],
+    [kExamples[1], '250.55', ''],
+    [kExamples[2], '', '2030-12'],
+    // A balloon, and a loan above the share, whose headroom is a cut.
+    [{ principle: '1000', interest: '12', term: '100', income: '3000' }, '', '9999-01'],
+    [{ visa: '900', principle: '50000', interest: '9.25', term: '10', income: '3000' }, '0.01', '2026-07'],
+  ];
+  const page = await OpenPage(browser);
+  const G = (text) => Grouped(text, 'en-US');
+  for (const [inputs, extra, start] of loans) {
+    await page.click('#clear');
+    await CalculateWith(page, inputs);
+    const payment = await Value(page, 'payment');
+    const calc = CalcWithOptions(inputs, extra, start);
+    const message = JSON.stringify([inputs, extra, start]);
+    await SetOptions(page, extra, start, false);
+    let shown = await OptionsSay(page);
+    assert.equal(shown.paid, G(calc.paid), message);
+    assert.equal(shown.interest, G(calc.interest), message);
+    assert.equal(shown.saved, calc.saved === '' ? null : G(calc.saved), message);
+    assert.equal(shown.sooner, calc.sooner === '' ? null : calc.sooner, message);
+    assert.equal(shown.paidOff, calc.paidOff === '' ? null : calc.paidOff, message);
+    assert.ok(shown.headroom.includes(G(calc.headroom.replace(/^-/, ''))) &&
+              shown.headroom.includes(calc.headroom.startsWith('-') ? 'come down' : 'go up'), message + shown.headroom);
+    assert.equal(shown.notes, calc.notes.join(' '), message);
+    assert.deepEqual(shown.head, start === '' ? ['No.', 'Payment', 'Interest', 'Principal', 'Balance']
+                                              : ['No.', 'Month', 'Payment', 'Interest', 'Principal', 'Balance'], message);
+    assert.deepEqual(shown.rows, calc.months.map((row) => row.map((text, i) => (i === 0 ? text : G(text)))), message);
+    assert.deepEqual(shown.points, [calc.months.length, calc.months.length], message);
+    const saved = await Download(browser, page, '#loan-csv');
+    assert.equal(saved.bytes.toString(), calc.csv, message + ': the CSV differs from quelbor-calc --schedule=csv');
+    assert.equal(await Value(page, 'payment'), payment, 'the options leave the dialog as it is');
+
+    await SetOptions(page, extra, start, true);
+    shown = await OptionsSay(page);
+    assert.deepEqual(shown.head, ['Year', 'Paid', 'Interest', 'Principal', 'Balance'], message);
+    assert.deepEqual(shown.rows, calc.years.map((row) => row.map((text, i) => (i === 0 ? text : G(text)))), message);
+    assert.deepEqual(shown.points, [calc.years.length, calc.years.length], message);
+    assert.ok(shown.announced.includes('Total paid ' + G(calc.paid)), message);
+  }
+
+  // A text that is no amount or no month: why, and no schedule until it is one.
+  for (const [extra, start] of [['abc', ''], ['-5', ''], ['1234567890', ''], ['', '2027-13'], ['', '27-02']]) {
+    await SetOptions(page, extra, start, false);
+    const shown = await OptionsSay(page);
+    assert.match(shown.refusal, extra !== '' ? /^The extra payment is an amount/ : /^The first payment is a month/,
+                 JSON.stringify([extra, start]));
+    assert.equal(shown.chartShown, false);
+    assert.equal(await page.$eval('#loan-csv', (button) => button.checkVisibility()), false);
+  }
+  await SetOptions(page, '', '', false);
+  assert.equal((await OptionsSay(page)).refusal, '');
+  // Every new figure fits a phone: nothing scrolls sideways at 320 px.
+  await page.setViewport({ width: 320, height: 600 });
+  await page.waitForSelector('html.one-column');  // the layout follows the width once told of it
+  await SetOptions(page, '2500.75', '2027-11', false);
+  const wide = await page.evaluate(() => Array.from(document.querySelectorAll('#loan *'))
+    .filter((element) => element.getBoundingClientRect().right > innerWidth &&
+                         !document.getElementById('loan-schedule').contains(element))
+    .map((element) => element.id || element.tagName));
+  assert.deepEqual(wide, [], 'nothing of the region but the scrolling schedule is past 320 px');
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth), 'sideways scroll at 320 px');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 Case('no verdict, no region; Clear hides it', async (browser) => {
   const page = await OpenPage(browser);
   await CalculateWith(page, kExamples[0]);
@@ -247,16 +370,18 @@ Case('a link\'s text is cut to what its field takes', async (browser) => {
   await linked.close();
 });
 
-Case('keyboard reaches the schedule, its download and the link, and the schedule collapses', async (browser) => {
+Case('keyboard reaches the schedule\'s options, the schedule, its download and the link, and the schedule collapses',
+     async (browser) => {
   const page = await OpenPage(browser);
   await CalculateWith(page, kExamples[0]);
   await page.focus('#clear');
   const reached = [];
-  for (let i = 0; i < 5; ++i) {
+  for (let i = 0; i < 8; ++i) {
     await page.keyboard.press('Tab');
     reached.push(await page.evaluate(() => document.activeElement.id));
   }
-  assert.deepEqual(reached, ['loan-toggle', 'loan-csv', 'loan-schedule', 'loan-link', 'loan-copy']);
+  assert.deepEqual(reached, ['loan-extra', 'loan-start', 'loan-yearly', 'loan-toggle', 'loan-csv', 'loan-schedule',
+                             'loan-link', 'loan-copy']);
   await page.focus('#loan-toggle');
   await page.keyboard.press('Enter');
   assert.equal(await page.$eval('#loan-toggle', (button) => button.getAttribute('aria-expanded')), 'false');
