@@ -54,6 +54,11 @@ ssize_t ReadWaiting(int fd, void* data, std::size_t size, const volatile std::si
   }
 }
 
+bool InputReady(int fd) noexcept {
+  pollfd ready{fd, POLLIN, 0};
+  return poll(&ready, 1, 0) != 0;
+}
+
 int WriteAll(int fd, const char* data, std::size_t size, std::size_t& written) noexcept {
   written = 0;
   while (written < size) {

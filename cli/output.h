@@ -16,6 +16,10 @@ namespace quelbor {
 // that comes just before the wait still ends it, so a stop is never missed.
 ssize_t ReadWaiting(int fd, void* data, std::size_t size, const volatile std::sig_atomic_t& stop) noexcept;
 
+// True when a read of `fd` would not wait: input is there, or its end (an
+// error or a descriptor poll cannot watch counts too: the read will tell).
+bool InputReady(int fd) noexcept;
+
 // Writes all `size` bytes to `fd`, going on after EINTR, EAGAIN and short
 // writes. Returns 0, or the errno of the write that failed; `written`
 // receives the count that went out either way.

@@ -15,7 +15,6 @@
 #include "paralleldriver.h"
 
 #include <errno.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 
@@ -52,11 +51,6 @@ constexpr std::size_t kPieceBytes = (std::size_t{1} << 20) + (std::size_t{1} << 
 constexpr std::size_t kLongRowBlocks = 4;
 // A thread's cache of loan terms, once all its entries are touched.
 constexpr std::size_t kTermsBytes = std::size_t{1} << 20;
-
-bool InputReady(int fd) {
-  pollfd ready{fd, POLLIN, 0};
-  return poll(&ready, 1, 0) != 0;
-}
 
 class Driver;
 
@@ -147,6 +141,9 @@ class Driver {
   // of `failed` that found no memory.
   ExitStatus GoOnAlone();
   ExitStatus GoOnAlone(const Block& failed);
+  // The header's batch from `lines` on, as Batch::RunRest, and the run's end.
+  ExitStatus RunAlone(std::uint64_t lines, bool afterCr, const std::vector<std::string_view>& pieces, int input,
+                      bool inputEnded);
   // The run's message and status once its rows are written; `rows`: the
   // status of the rows answered alone, if any.
   ExitStatus Finish(const Block* ending, ExitStatus rows = kExitOk);
@@ -224,7 +221,6 @@ void Driver::CutBlock(Block& block, std::size_t cut) {
 Driver::Cut Driver::ReadBlock(Block& block) {
   const std::size_t blockSize = options_.blockSize;
   for (;;) {
-    const bool ready = inputEnded_ || !readError_.empty() || InputReady(input_);
     if (gBatchStop != 0 || !readError_.empty() || inputEnded_) {
       // Reading ends; every whole row read is still answered. A CR at the
       // end has ended its row, whatever would have come after it.
@@ -241,6 +237,7 @@ Driver::Cut Driver::ReadBlock(Block& block) {
       CutBlock(block, cut);
       return Cut::kBlock;
     }
+    const bool ready = InputReady(input_);
     // A row ended by a lone CR is answered before the next byte comes.
     if (!ready && scan_.EndsInCrOutsideQuotes(pending_.data(), pending_.size())) {
       CutBlock(block, pending_.size());
@@ -276,9 +273,9 @@ Driver::Cut Driver::ReadBlock(Block& block) {
     }
     if (atStart_) {
       // A byte-order mark is never split.
-      if (pending_.size() < 3) continue;
+      if (pending_.size() < kByteOrderMarkBytes) continue;
       atStart_ = false;
-      if (pending_.compare(0, 3, "\xEF\xBB\xBF") == 0) pending_.erase(0, 3);
+      if (StartsWithByteOrderMark(pending_.data(), pending_.size())) pending_.erase(0, kByteOrderMarkBytes);
     }
     scan_.Scan(pending_.data(), pending_.size());
   }
@@ -386,7 +383,12 @@ ExitStatus Driver::GoOnAlone() {
   // input read after them.
   if (head_->ReportOutputFault()) return kExitBadInput;
   StopThreads();
-  const ExitStatus status = head_->RunRest(lineOffset_, refusedAny_, nextAfterCr_, {pending_}, input_, false);
+  return RunAlone(lineOffset_, nextAfterCr_, {pending_}, input_, false);
+}
+
+ExitStatus Driver::RunAlone(std::uint64_t lines, bool afterCr, const std::vector<std::string_view>& pieces, int input,
+                            bool inputEnded) {
+  const ExitStatus status = head_->RunRest(lines, refusedAny_, afterCr, pieces, input, inputEnded);
   if (status != kExitOk && status != kExitRefused) return status;
   return Finish(nullptr, status);
 }
@@ -412,10 +414,7 @@ ExitStatus Driver::GoOnAlone(const Block& failed) {
   if (!last && reading_) pieces.emplace_back(pending_);
   const bool afterCr = failed.fault.rowOffset == 0 && failed.afterCr;
   const std::uint64_t lines = lineOffset_ + failed.fault.line - 1;
-  const bool ended = last || inputEnded_;
-  const ExitStatus status = head_->RunRest(lines, refusedAny_, afterCr, pieces, reading_ && !last ? input_ : -1, ended);
-  if (status != kExitOk && status != kExitRefused) return status;
-  return Finish(nullptr, status);
+  return RunAlone(lines, afterCr, pieces, reading_ && !last ? input_ : -1, last || inputEnded_);
 }
 
 void Driver::LogNotes(const Block& block, std::uint64_t beforeLine) {

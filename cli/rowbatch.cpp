@@ -8,7 +8,6 @@
 #include "rowbatch.h"
 
 #include <errno.h>
-#include <poll.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -21,17 +20,11 @@
 #include "csvwriter.h"
 #include "jsonwriter.h"
 #include "maxprinciple.h"
+#include "rowcut.h"
 
 namespace quelbor {
 
 namespace {
-
-// True when a read of `fd` would not wait: input is there, or its end.
-bool InputReady(int fd) {
-  pollfd ready{fd, POLLIN, 0};
-  // An error or a descriptor poll cannot watch: the read will tell.
-  return poll(&ready, 1, 0) != 0;
-}
 
 // The length of a figure's text: where the zero is in its buffer, whose
 // bytes are all set.
@@ -339,11 +332,11 @@ void Batch::EndCells(std::size_t cells) {
 }
 
 void Batch::ReadAll(int input, bool atStart) {
-  const std::size_t blockSize = std::max<std::size_t>(options_.blockSize, 3);
+  const std::size_t blockSize = std::max(options_.blockSize, kByteOrderMarkBytes);
   const std::unique_ptr<char[]> block(new char[blockSize]);
   // The first read waits for three bytes, so that a byte-order mark is
   // never split.
-  std::size_t least = atStart ? 3 : 1;
+  std::size_t least = atStart ? kByteOrderMarkBytes : 1;
   while (!Ended()) {
     // Every row that came is answered before the batch waits for more: a
     // producer that sends a few rows and pauses has their results at once.
@@ -374,9 +367,9 @@ void Batch::ReadAll(int input, bool atStart) {
       size += static_cast<std::size_t>(got);
     }
     const char* data = block.get();
-    if (least == 3 && size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
-      data += 3;
-      size -= 3;
+    if (least == kByteOrderMarkBytes && StartsWithByteOrderMark(data, size)) {
+      data += kByteOrderMarkBytes;
+      size -= kByteOrderMarkBytes;
     }
     least = 1;
     // Bytes a stop or a read error cut short still end whole rows.

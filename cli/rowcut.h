@@ -27,6 +27,13 @@ inline std::size_t LineEndBefore(const char* data, std::size_t length) noexcept 
   return data[length - 1] == '\n' && length > 1 && data[length - 2] == '\r' ? 2 : 1;
 }
 
+// A UTF-8 byte-order mark, which a batch's input may begin with and which
+// is no part of its header; a read must bring all three bytes to tell.
+constexpr std::size_t kByteOrderMarkBytes = 3;
+inline bool StartsWithByteOrderMark(const char* data, std::size_t size) noexcept {
+  return size >= kByteOrderMarkBytes && std::memcmp(data, "\xEF\xBB\xBF", kByteOrderMarkBytes) == 0;
+}
+
 // The next piece of input to hand libcsv whole, from `next` in input that
 // goes on to `end`: up to and with the next line end, or to `end` where no
 // line end comes first. `*lineFeed` is the first LF at or after `next` (or
