@@ -19,7 +19,7 @@ PACKAGES_CALC    := libcli11-dev libcsv-dev libfast-float-dev nlohmann-json3-dev
 PACKAGES_MPFR    := libmpfr-dev
 PACKAGES_TEST    := libgtest-dev libgmock-dev libbenchmark-dev \
                     xvfb xauth xdotool xclip x11-utils openbox appstream desktop-file-utils dpkg-dev lintian \
-                    dbus-daemon at-spi2-core python3-pyatspi npm chromium poppler-utils parallel libtext-csv-perl
+                    dbus-daemon at-spi2-core python3-pyatspi npm chromium poppler-utils man-db parallel libtext-csv-perl
 # What checks the Debian package: the package's own build dependencies are
 # debian/control's, installed by `make package` itself.
 PACKAGES_PACKAGE := lintian autopkgtest
@@ -132,7 +132,7 @@ package: deps-package
 # machine (it installs the package for the run: root or sudo).
 package-test: package
 	$(call install-packages,$(PACKAGES_PACKAGE))
-	tests/package_test.sh $(DEB_DIR)
+	SUDO=$(SUDO) tests/package_test.sh $(DEB_DIR)
 
 # Each preset builds on its own: the release build makes its own page
 # module and npm packages for the page's tests, and the arm64 build, whose

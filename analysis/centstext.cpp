@@ -1,21 +1,21 @@
-// Cents written digit by digit from the right, the point before the last two.
+// Cents as a whole number of units, the point and two digits.
 #include "centstext.h"
 
 #include <cassert>
+#include <charconv>
 
 namespace quelbor {
 inline namespace QUELBOR_EXTENDED_NAMESPACE {
 
 std::size_t FormatCents(std::uint64_t cents, char* out) noexcept {
   assert(out != nullptr);
-  char reversed[kCentsTextSize];
-  std::size_t count = 0;
-  // At least three digits, so that there is a units digit before the point.
-  do {
-    reversed[count++] = static_cast<char>('0' + cents % 10);
-    cents /= 10;
-  } while (cents != 0 || count < 3);
-  const std::size_t length = WriteReversedCents(reversed, count, out);
+  // The whole part by to_chars, then the point and the two cents digits.
+  const std::to_chars_result whole = std::to_chars(out, out + kCentsTextSize - 4, cents / 100);
+  std::size_t length = static_cast<std::size_t>(whole.ptr - out);
+  out[length++] = '.';
+  out[length++] = static_cast<char>('0' + cents % 100 / 10);
+  out[length++] = static_cast<char>('0' + cents % 10);
+  out[length] = '\0';
   assert(length < kCentsTextSize);
   return length;
 }

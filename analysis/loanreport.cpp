@@ -95,17 +95,10 @@ std::size_t FormatSharePercent(double percentnum, char* out) noexcept {
   out[0] = '\0';
   if (!std::isfinite(percentnum)) return 0;
   if (std::fabs(percentnum) < 0x1p40) {
-    const std::uint64_t hundredths = HundredthsOfPercent(std::fabs(percentnum));
-    std::size_t length = 0;
-    // -0.00001 rounds to zero: no sign before "0.00".
-    if (percentnum < 0 && hundredths != 0) out[length++] = '-';
-    const std::to_chars_result whole = std::to_chars(out + length, out + kShareTextSize, hundredths / 100);
-    length = static_cast<std::size_t>(whole.ptr - out);
-    out[length++] = '.';
-    out[length++] = static_cast<char>('0' + hundredths % 100 / 10);
-    out[length++] = static_cast<char>('0' + hundredths % 10);
-    out[length] = '\0';
-    return length;
+    // Hundredths are written as cents are; -0.00001 rounds to zero, with no
+    // sign before "0.00".
+    const auto hundredths = static_cast<std::int64_t>(HundredthsOfPercent(std::fabs(percentnum)));
+    return FormatSignedCents(percentnum < 0 ? -hundredths : hundredths, out);
   }
   return FormatLargeShare(std::fabs(percentnum), percentnum < 0, out);
 }

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       totals.paymentCount > quelbor::kMaxSchedulePayments || totals.paymentCount != in.termnum * 12) {
     Fail(in, "the rows are not one per payment");
   }
-  const double paymentrnd = quelbor::ComputeFigures(in).paymentrnd;
+  const double paymentrnd = figures.paymentrnd;
   std::int64_t start = 0;
   if (!quelbor::CentsOfDecimal(exact.principal, start)) Fail(in, "a listed principal has no cents");
   std::int64_t balance = start, paid = 0, interestSum = 0;

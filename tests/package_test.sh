@@ -7,7 +7,7 @@
 # tests, gives the same bytes; and autopkgtest passes on this machine
 # against the package (installed for the run, and purged again unless it
 # was installed before).
-#   package_test.sh OUT
+#   [SUDO=sudo] package_test.sh OUT   (SUDO: what runs the install and purge as root)
 set -u
 out=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,10 +56,10 @@ done
 
 installed=$(dpkg-query -W -f='${Status}' quelbor 2>/dev/null)
 rm -rf "$out/autopkgtest"
-autopkgtest -q -o "$out/autopkgtest" "$deb" "$out/quelbor-$version/" -- null >"$out/autopkgtest.log" 2>&1
+${SUDO:-} autopkgtest -q -o "$out/autopkgtest" "$deb" "$out/quelbor-$version/" -- null >"$out/autopkgtest.log" 2>&1
 status=$?
 if [ "$installed" != "install ok installed" ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quelbor >/dev/null 2>&1
+  ${SUDO:-} env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq quelbor >/dev/null 2>&1
 fi
 sed 's/^/autopkgtest: /' "$out/autopkgtest/summary"
 [ "$status" = 0 ] || { tail -n 60 "$out/autopkgtest/log"; fail "autopkgtest failed (status $status)"; }
