@@ -23,27 +23,27 @@ bool WithinAt(LoanInputs& loan, std::uint64_t cents) noexcept {
   return WithinShare(ComputeFigures(loan));
 }
 
-// The largest count of cents in [lo, hi) within the share, given that lo is
-// within and hi is not, searched outward from `guess`: a gallop away
-// from it, then a bisection, so an answer n cents off costs about 2 log2 n
-// evaluations.
-std::uint64_t Search(LoanInputs& loan, std::uint64_t lo, std::uint64_t hi,
-                     std::uint64_t guess) noexcept {
-  assert(lo < hi && hi <= kMaxPrincipleCents);
+// The largest whole number in [lo, hi) that is `within`, given that lo is
+// and hi is not (neither is asked), searched outward from `guess`: a gallop
+// away from it, then a bisection, so an answer n off costs about 2 log2 n
+// evaluations. `within` holds up to some number and not above it.
+template <typename Integer, typename Within>
+Integer Search(Integer lo, Integer hi, Integer guess, Within&& within) noexcept {
+  assert(lo < hi);
   bool upward = true;
   if (guess > lo && guess < hi) {
-    upward = WithinAt(loan, guess);
+    upward = within(guess);
     (upward ? lo : hi) = guess;
   }
-  for (std::uint64_t step = 1; hi - lo > step; step *= 2) {
+  for (Integer step = 1; hi - lo > step; step *= 2) {
     if (upward) {
-      if (!WithinAt(loan, lo + step)) {
+      if (!within(lo + step)) {
         hi = lo + step;
         break;
       }
       lo += step;
     } else {
-      if (WithinAt(loan, hi - step)) {
+      if (within(hi - step)) {
         lo = hi - step;
         break;
       }
@@ -51,10 +51,16 @@ std::uint64_t Search(LoanInputs& loan, std::uint64_t lo, std::uint64_t hi,
     }
   }
   while (hi - lo > 1) {
-    const std::uint64_t middle = lo + (hi - lo) / 2;
-    (WithinAt(loan, middle) ? lo : hi) = middle;
+    const Integer middle = lo + (hi - lo) / 2;
+    (within(middle) ? lo : hi) = middle;
   }
   return lo;
+}
+
+// The largest count of cents in [lo, hi) within the share, as Search finds it.
+std::uint64_t Search(LoanInputs& loan, std::uint64_t lo, std::uint64_t hi, std::uint64_t guess) noexcept {
+  assert(hi <= kMaxPrincipleCents);
+  return Search(lo, hi, guess, [&loan](std::uint64_t cents) { return WithinAt(loan, cents); });
 }
 
 // A count of cents from an estimate that may be out of range or not a number.
@@ -180,36 +186,11 @@ std::optional<std::int64_t> FindHeadroom(const LoanInputs& in, const LoanFigures
   } else if (estimate == estimate) {
     guess = static_cast<std::int64_t>(estimate);
   }
-  std::int64_t lo;  // within
-  std::int64_t hi;  // not
-  if (within(guess)) {
-    lo = guess;
-    for (std::int64_t step = 1;; step *= 2) {
-      if (lo == kMost) return kMost;
-      const std::int64_t next = lo + std::min(step, kMost - lo);
-      if (!within(next)) {
-        hi = next;
-        break;
-      }
-      lo = next;
-    }
-  } else {
-    hi = guess;
-    for (std::int64_t step = 1;; step *= 2) {
-      if (hi == -kMost) return std::nullopt;
-      const std::int64_t next = hi - std::min(step, hi + kMost);
-      if (within(next)) {
-        lo = next;
-        break;
-      }
-      hi = next;
-    }
-  }
-  while (hi - lo > 1) {
-    const std::int64_t middle = lo + (hi - lo) / 2;
-    (within(middle) ? lo : hi) = middle;
-  }
-  return lo;
+  // Past either end stand a cent within and one not, never asked: below
+  // -kMost no headroom was found.
+  const std::int64_t headroom = Search(-kMost - 1, kMost + 1, guess, within);
+  if (headroom < -kMost) return std::nullopt;
+  return headroom;
 }
 
 }  // namespace QUELBOR_EXTENDED_NAMESPACE
